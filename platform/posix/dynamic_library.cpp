@@ -1,0 +1,58 @@
+#include "platform/dynamic_library.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+const char* multiarchFolder() {
+#if defined(__x86_64__)
+    return "/usr/lib/x86_64-linux-gnu/";
+#elif defined(__i386__)
+    return "/usr/lib/i386-linux-gnu/";
+#elif defined(__aarch64__)
+    return "/usr/lib/aarch64-linux-gnu/";
+#else
+    return "/usr/lib/";
+#endif
+}
+
+}  // namespace
+
+std::string twainManagerPath() {
+    if (const char* configured = std::getenv("QUORVEL_TWAIN_DSM"); configured != nullptr) {
+        return configured;
+    }
+    const std::string candidates[] = {"/usr/local/lib/libtwaindsm.so", "/usr/lib/libtwaindsm.so",
+                                      std::string(multiarchFolder()) + "libtwaindsm.so"};
+    for (const auto& candidate : candidates) {
+        if (isRegularFile(candidate)) {
+            return candidate;
+        }
+    }
+    return candidates[0];
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+LibraryHandle loadLibraryQuietly(const std::string& path) {
+    return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+EntryAddress findSymbol(LibraryHandle library, const char* name) {
+    return ::dlsym(library, name);
+}
+
+void freeLibrary(LibraryHandle library) {
+    if (library != nullptr) {
+        ::dlclose(library);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#pragma once
+// Numbers of the TWAIN standard that this client speaks.
+
+#include <cstdint>
+
+namespace twain {
+
+// Data groups.
+inline constexpr std::uint32_t DG_CONTROL = 0x0001;
+inline constexpr std::uint32_t DG_IMAGE = 0x0002;
+
+// Data argument types.
+inline constexpr std::uint16_t DAT_CAPABILITY = 0x0001;
+inline constexpr std::uint16_t DAT_IDENTITY = 0x0003;
+inline constexpr std::uint16_t DAT_PARENT = 0x0004;
+inline constexpr std::uint16_t DAT_IMAGELAYOUT = 0x0102;
+
+// Messages.
+inline constexpr std::uint16_t MSG_GET = 0x0001;
+inline constexpr std::uint16_t MSG_GETCURRENT = 0x0002;
+inline constexpr std::uint16_t MSG_GETDEFAULT = 0x0003;
+inline constexpr std::uint16_t MSG_GETFIRST = 0x0004;
+inline constexpr std::uint16_t MSG_GETNEXT = 0x0005;
+inline constexpr std::uint16_t MSG_SET = 0x0006;
+inline constexpr std::uint16_t MSG_RESET = 0x0007;
+inline constexpr std::uint16_t MSG_OPENDSM = 0x0301;
+inline constexpr std::uint16_t MSG_CLOSEDSM = 0x0302;
+inline constexpr std::uint16_t MSG_OPENDS = 0x0401;
+inline constexpr std::uint16_t MSG_CLOSEDS = 0x0402;
+
+// Return codes.
+inline constexpr std::uint16_t TWRC_SUCCESS = 0;
+inline constexpr std::uint16_t TWRC_FAILURE = 1;
+inline constexpr std::uint16_t TWRC_CHECKSTATUS = 2;
+inline constexpr std::uint16_t TWRC_CANCEL = 3;
+inline constexpr std::uint16_t TWRC_ENDOFLIST = 7;
+
+// Container kinds.
+inline constexpr std::uint16_t TWON_ARRAY = 3;
+inline constexpr std::uint16_t TWON_ENUMERATION = 4;
+inline constexpr std::uint16_t TWON_ONEVALUE = 5;
+inline constexpr std::uint16_t TWON_RANGE = 6;
+inline constexpr std::uint16_t TWON_DONTCARE16 = 0xFFFF;
+
+// Item types.
+inline constexpr std::uint16_t TWTY_INT8 = 0;
+inline constexpr std::uint16_t TWTY_INT16 = 1;
+inline constexpr std::uint16_t TWTY_INT32 = 2;
+inline constexpr std::uint16_t TWTY_UINT8 = 3;
+inline constexpr std::uint16_t TWTY_UINT16 = 4;
+inline constexpr std::uint16_t TWTY_UINT32 = 5;
+inline constexpr std::uint16_t TWTY_BOOL = 6;
+inline constexpr std::uint16_t TWTY_FIX32 = 7;
+
+// Capabilities.
+inline constexpr std::uint16_t CAP_XFERCOUNT = 0x0001;
+inline constexpr std::uint16_t ICAP_COMPRESSION = 0x0100;
+inline constexpr std::uint16_t ICAP_PIXELTYPE = 0x0101;
+inline constexpr std::uint16_t ICAP_UNITS = 0x0102;
+inline constexpr std::uint16_t ICAP_XFERMECH = 0x0103;
+inline constexpr std::uint16_t CAP_FEEDERENABLED = 0x1002;
+inline constexpr std::uint16_t CAP_FEEDERLOADED = 0x1003;
+inline constexpr std::uint16_t CAP_AUTOFEED = 0x1007;
+inline constexpr std::uint16_t CAP_INDICATORS = 0x100B;
+inline constexpr std::uint16_t CAP_PAPERDETECTABLE = 0x100D;
+inline constexpr std::uint16_t CAP_DEVICEONLINE = 0x100F;
+inline constexpr std::uint16_t CAP_AUTOSCAN = 0x1010;
+inline constexpr std::uint16_t CAP_DUPLEX = 0x1012;
+inline constexpr std::uint16_t CAP_DUPLEXENABLED = 0x1013;
+inline constexpr std::uint16_t ICAP_AUTOBRIGHT = 0x1100;
+inline constexpr std::uint16_t ICAP_BRIGHTNESS = 0x1101;
+inline constexpr std::uint16_t ICAP_CONTRAST = 0x1103;
+inline constexpr std::uint16_t ICAP_FILTER = 0x1106;
+inline constexpr std::uint16_t ICAP_GAMMA = 0x1108;
+inline constexpr std::uint16_t ICAP_HIGHLIGHT = 0x110A;
+inline constexpr std::uint16_t ICAP_ORIENTATION = 0x1110;
+inline constexpr std::uint16_t ICAP_PHYSICALWIDTH = 0x1111;
+inline constexpr std::uint16_t ICAP_PHYSICALHEIGHT = 0x1112;
+inline constexpr std::uint16_t ICAP_SHADOW = 0x1113;
+inline constexpr std::uint16_t ICAP_XRESOLUTION = 0x1118;
+inline constexpr std::uint16_t ICAP_YRESOLUTION = 0x1119;
+inline constexpr std::uint16_t ICAP_PIXELFLAVOR = 0x111F;
+inline constexpr std::uint16_t ICAP_PLANARCHUNKY = 0x1120;
+inline constexpr std::uint16_t ICAP_ROTATION = 0x1121;
+inline constexpr std::uint16_t ICAP_SUPPORTEDSIZES = 0x1122;
+inline constexpr std::uint16_t ICAP_THRESHOLD = 0x1123;
+inline constexpr std::uint16_t ICAP_XSCALING = 0x1124;
+inline constexpr std::uint16_t ICAP_YSCALING = 0x1125;
+inline constexpr std::uint16_t ICAP_BITDEPTH = 0x112B;
+inline constexpr std::uint16_t ICAP_UNDEFINEDIMAGESIZE = 0x112D;
+inline constexpr std::uint16_t ICAP_AUTODISCARDBLANKPAGES = 0x1134;
+inline constexpr std::uint16_t ICAP_AUTOMATICBORDERDETECTION = 0x1150;
+inline constexpr std::uint16_t ICAP_AUTOMATICDESKEW = 0x1151;
+inline constexpr std::uint16_t ICAP_AUTOMATICROTATE = 0x1152;
+
+// Capability values the client sets on its own.
+inline constexpr std::uint16_t TWUN_INCHES = 0;
+inline constexpr std::uint16_t TWPT_RGB = 2;
+inline constexpr std::uint16_t TWPF_CHOCOLATE = 0;
+inline constexpr std::uint16_t TWPF_VANILLA = 1;
+inline constexpr std::uint16_t TWCP_NONE = 0;
+inline constexpr std::uint16_t TWPC_CHUNKY = 0;
+inline constexpr std::uint16_t TWSX_MEMORY = 2;
+inline constexpr std::uint16_t TWDX_NONE = 0;
+
+// Identity values.
+inline constexpr std::uint16_t TWLG_USERLOCALE = 0xFFFF;
+inline constexpr std::uint16_t TWCY_USA = 1;
+
+}  // namespace twain
