@@ -28,3 +28,16 @@ WindowHandle activeWindow();
 void setActiveWindow(WindowHandle window);
 
 }  // namespace platform
+
+#include "platform/window_layout.h"
+
+namespace platform {
+
+// The application's main window, made from a layout and not yet shown; kNoWindow when there is
+// no window system.
+WindowHandle createMainWindow(const WindowLayout& layout);
+
+// Shows the main window in its normal state, with the application's taskbar entry.
+void showMainWindow(WindowHandle window);
+
+}  // namespace platform

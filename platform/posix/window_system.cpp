@@ -23,6 +23,12 @@ void installWindowSystem(std::unique_ptr<WindowSystemBackend> backend) {
 
 }  // namespace posix
 
+WindowHandle createMainWindow(const WindowLayout& layout) {
+    return posix::windowSystem().createMainWindow(layout);
+}
+void showMainWindow(WindowHandle window) {
+    posix::windowSystem().showMainWindow(window);
+}
 WindowHandle findTopLevelWindow(std::string_view title) {
     return posix::windowSystem().findTopLevelWindow(title);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/message_queue.h"
 #include "platform/window_handle.h"
+#include "platform/window_layout.h"
 
 namespace platform::posix {
 
@@ -14,6 +15,8 @@ class WindowSystemBackend {
   public:
     virtual ~WindowSystemBackend() = default;
 
+    virtual WindowHandle createMainWindow(const WindowLayout& layout) = 0;
+    virtual void showMainWindow(WindowHandle window) = 0;
     virtual WindowHandle findTopLevelWindow(std::string_view title) = 0;
     virtual void hideWindow(WindowHandle window) = 0;
     virtual void hideApplication() = 0;
@@ -33,6 +36,8 @@ class WindowSystemBackend {
 // A window system without a display: no window is ever found and nothing is shown.
 class HeadlessWindowSystem : public WindowSystemBackend {
   public:
+    WindowHandle createMainWindow(const WindowLayout&) override { return kNoWindow; }
+    void showMainWindow(WindowHandle) override {}
     WindowHandle findTopLevelWindow(std::string_view) override { return kNoWindow; }
     void hideWindow(WindowHandle) override {}
     void hideApplication() override {}
