@@ -8,6 +8,10 @@
 
 namespace platform {
 
+// Connects to the machine's window system, once at start: a display when one is available,
+// headless otherwise.
+void startWindowSystem();
+
 // The top-level window whose whole title equals `title`, letter case aside, shown or hidden;
 // kNoWindow when there is none.
 WindowHandle findTopLevelWindow(std::string_view title);

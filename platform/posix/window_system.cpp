@@ -23,6 +23,9 @@ void installWindowSystem(std::unique_ptr<WindowSystemBackend> backend) {
 
 }  // namespace posix
 
+void startWindowSystem() {
+    // Only the headless window system exists so far.
+}
 WindowHandle createMainWindow(const WindowLayout& layout) {
     return posix::windowSystem().createMainWindow(layout);
 }
