@@ -106,7 +106,9 @@ void writeNewFile(const std::string& path, std::string_view bytes) {
     if (!lockOrFail(file.get(), LOCK_EX)) {
         throw Failure(cannotCreateMessage(path, sharingViolation()));
     }
-    if (::ftruncate(file.get(), 0) != 0) {
+    struct stat status {};
+    if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ::ftruncate(file.get(), 0) != 0) {
         throw Failure(cannotCreateMessage(path, errno));
     }
     std::size_t written = 0;

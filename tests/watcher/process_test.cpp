@@ -1,0 +1,69 @@
+// The real quorvel executable, copied into a temporary program folder, run as a process.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include "child_process.h"
+#include "temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+using testing_support::eventually;
+using testing_support::TempFolder;
+
+class QuorvelProcess : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::copy_file(QUORVEL_EXECUTABLE, folder_.path() / "quorvel");
+        std::filesystem::create_directory(folder_.path() / "cwd");
+    }
+
+    std::unique_ptr<ChildProcess> start(std::vector<std::string> arguments) {
+        return std::make_unique<ChildProcess>((folder_.path() / "quorvel").string(), arguments,
+                                              (folder_.path() / "cwd").string(),
+                                              (folder_.path() / "cwd" / "stderr").string());
+    }
+    std::vector<std::string> stepLogs() const { return folder_.filesStartingWith("tesk_"); }
+
+    TempFolder folder_;
+};
+
+TEST_F(QuorvelProcess, WithoutArgumentChecksOnceAndEnds) {
+    folder_.write("tesk.ini", "ScanSource=Nothing\r\n");
+    auto quorvel = start({});
+    ASSERT_TRUE(quorvel->waitForExit(10s));
+    EXPECT_TRUE(WIFEXITED(quorvel->status()) && WEXITSTATUS(quorvel->status()) == 0);
+    const auto logs = stepLogs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].substr(0, 6), "tesk_1");
+    EXPECT_EQ(folder_.read(logs[0]), "V\xE9rification du scanneur\r\n");
+    EXPECT_EQ(quorvel->standardError(), "");
+}
+
+TEST_F(QuorvelProcess, WithArgumentPollsUntilTheSettingsFileIsDeleted) {
+    folder_.write("tesk.ini", "langue=ANG\r\n");
+    auto quorvel = start({"x"});
+    ASSERT_TRUE(eventually([&] { return !stepLogs().empty(); }, 10s));
+    EXPECT_TRUE(quorvel->running());
+    std::filesystem::remove(folder_.path() / "tesk.ini");
+    ASSERT_TRUE(quorvel->waitForExit(15s));
+    EXPECT_TRUE(WIFEXITED(quorvel->status()) && WEXITSTATUS(quorvel->status()) == 0);
+    const auto logs = stepLogs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(folder_.read(logs[0]), "Checking scanner\r\n");
+}
+
+TEST_F(QuorvelProcess, AMissingSettingsFileIsReportedAndTheFirstTickEndsTheRun) {
+    auto quorvel = start({"x"});
+    ASSERT_TRUE(quorvel->waitForExit(10s));
+    const std::string expected = "quorvel: Impossible d'ouvrir le fichier \"" +
+                                 folder_.withSeparator() +
+                                 "tesk.ini\". No such file or directory\n";
+    EXPECT_EQ(quorvel->standardError(), expected);
+    EXPECT_TRUE(stepLogs().empty());
+}
+
+}  // namespace
