@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the default build, then the address+undefined sanitizer build.
+# Installs missing Debian packages first when run as root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+
+jobs=$(nproc)
+for preset in default sanitize; do
+    echo "=== ${preset} build"
+    cmake --preset "${preset}" >/dev/null
+    cmake --build --preset "${preset}" -j"${jobs}"
+    echo "=== ${preset} tests"
+    ctest --preset "${preset}" -j"${jobs}"
+done
