@@ -1,0 +1,13 @@
+#include "platform/text_compare.h"
+
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
+                            static_cast<int>(a.size()), b.data(),
+                            static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+}  // namespace platform
