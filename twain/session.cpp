@@ -1,7 +1,6 @@
 #include "twain/session.h"
 
 #include <cstring>
-#include <exception>
 
 #include "platform/floating_point.h"
 #include "platform/window_system.h"
@@ -78,8 +77,9 @@ bool IETW_DS(TIETwainSession& session, std::uint32_t dg, std::uint16_t dat, std:
     }
     try {
         callEntry(session, &session.sourceIdentity, dg, dat, msg, data);
-    } catch (const std::exception&) {
-        // The source failed the call; exceptions of other kinds go on to the caller.
+    } catch (...) {
+        // Whatever a driver throws, the call has failed. Letting a driver's own exception kinds
+        // reach the tick would stop the polling for the rest of the run.
     }
     return session.lastReturnCode == TWRC_SUCCESS;
 }

@@ -54,6 +54,9 @@ struct TIETwainSession {
 struct TwainGlobalSettings {
     bool ReleaseManagerAfterUse = false;
     bool TwainBusy = false;
+    // The application's own message processing, when there is an application object; the
+    // proxy window's creation lets it handle the messages waiting for the thread.
+    void (*processApplicationMessages)() = nullptr;
 };
 TwainGlobalSettings& twainGlobals();
 

@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "platform/window_system.h"
+#include "twain/session.h"
 #include "watcher/application.h"
 #include "watcher/form.h"
 
@@ -12,7 +13,9 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     platform::startWindowSystem();
 
-    watcher::Application application;
+    static watcher::Application application;
+    // The TWAIN proxy window's creation lets the application handle the messages waiting.
+    twain::twainGlobals().processApplicationMessages = [] { application.processMessages(); };
     watcher::FormOptions options;
     options.hasArgument = argc > 1;
     watcher::TForm1 form(application, std::move(options));

@@ -1,0 +1,99 @@
+#pragma once
+// TIETwainParams: what the TWAIN client keeps from one conversation with the scanner to the
+// next — the installed sources, the selected one, the capability snapshot and the manager link —
+// and when a snapshot is taken.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window_handle.h"
+#include "twain/capability_record.h"
+#include "twain/component.h"
+#include "twain/session.h"
+#include "twain/twain_records.h"
+
+namespace twain {
+
+using TIESourceList = std::vector<std::unique_ptr<TW_IDENTITY>>;
+
+class TIETwainParams {
+  public:
+    TIETwainParams(TIEComponent* owner, bool multiImageOwner);
+    ~TIETwainParams();
+    TIETwainParams(const TIETwainParams&) = delete;
+    TIETwainParams& operator=(const TIETwainParams&) = delete;
+
+    // Source list and selection by name.
+    void FillSourceList();
+    std::string SourceName(std::int32_t index);
+    bool SelectSourceByName(const std::string& name);
+
+    std::int32_t SelectedSource() const { return selectedSource_; }
+    void SetSelectedSource(std::int32_t index);
+
+    bool Update();
+    void EnsureSnapshot();
+    platform::WindowHandle OwnerWindow() const;
+
+    // Accessors of the capability record; each takes a snapshot first when none is valid,
+    // except BufferedTransfer, FileTransfer and UndefinedImageSize.
+    TIEDoubleList& XResolution();
+    TIEDoubleList& YResolution();
+    TIEDoubleList& XScaling();
+    TIEDoubleList& YScaling();
+    TIEIntegerList& PixelType();
+    TIEIntegerList& BitDepth();
+    bool FeederEnabled();
+    TIEIntegerList& Orientation();
+    bool ProgressIndicators();
+    double AcquireFrame(std::int32_t side);
+    bool BufferedTransfer() const { return capabilities_.BufferedTransfer; }
+    bool FileTransfer() const { return capabilities_.FileTransfer; }
+    void SetFileTransfer(bool value) { capabilities_.FileTransfer = value; }
+    bool DuplexEnabled();
+    bool AcquireFrameEnabled();
+    bool FeederLoaded();
+    bool DuplexSupported();
+    TIEDoubleList& Contrast();
+    TIEDoubleList& Brightness();
+    TIEDoubleList& Threshold();
+    TIEDoubleList& Rotation();
+    bool UndefinedImageSize() const { return capabilities_.UndefinedImageSize; }
+    TIEIntegerList& StandardSize();
+    bool AutoFeed();
+    bool AutoDeskew();
+    bool AutoBorderDetection();
+    bool AutoBright();
+    bool AutoRotate();
+    std::int32_t AutoDiscardBlankPages();
+    std::uint8_t Filter();
+    double Highlight();
+    double Shadow();
+    std::int32_t TransferCount();
+    bool AutomaticScan();
+
+    // Fields read without a refresh, by the session bracket and by tests.
+    bool SkipCapabilities() const { return skipCapabilities_; }
+    void SetSkipCapabilities(bool value) { skipCapabilities_ = value; }
+    bool SourceListFilled() const { return sourceListFilled_; }
+    bool SnapshotValid() const { return snapshotValid_; }
+    const TIESourceList& SourceList() const { return sourceList_; }
+    TIETwainCapabilities& Capabilities() { return capabilities_; }
+    TIETwainManagerLink& ManagerLink() { return managerLink_; }
+
+  private:
+    TIETwainCapabilities& snapshot();
+
+    TIEComponent* owner_;
+    TIESourceList sourceList_;
+    std::int32_t selectedSource_ = 0;
+    bool sourceListFilled_ = false;
+    bool snapshotValid_ = false;
+    TIETwainCapabilities capabilities_;
+    bool skipCapabilities_ = false;
+    TIETwainManagerLink managerLink_;
+};
+
+}  // namespace twain
