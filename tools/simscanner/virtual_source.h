@@ -1,0 +1,50 @@
+#pragma once
+// A TWAIN data source of its own: an identity and a table of capabilities, each answered with
+// the container configured for it, plus the faults the configuration injects. It knows nothing
+// of any manager, so the same class can stand behind the simulated manager on Linux and behind
+// a data source's DS_Entry on Windows.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "tools/simscanner/capability_value.h"
+#include "tools/simscanner/source_description.h"
+#include "twain/twain_records.h"
+
+namespace simscanner {
+
+class VirtualSource {
+  public:
+    explicit VirtualSource(SourceDescription description);
+
+    const SourceDescription& description() const { return description_; }
+
+    // The identity this source presents; Id is left 0 for the manager to assign.
+    twain::TW_IDENTITY identity() const;
+
+    // One call aimed at this source. Answers DG_CONTROL / DAT_CAPABILITY with MSG_GET,
+    // MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET and MSG_RESET, and DG_IMAGE / DAT_IMAGELAYOUT with
+    // MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT, MSG_SET and MSG_RESET; anything else, or no data,
+    // is TWRC_FAILURE. A container handed back was allocated with platform::globalAlloc and
+    // belongs to the caller. May wait or throw when a fault says so.
+    std::uint16_t handle(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg, void* data);
+
+  private:
+    std::uint16_t capability(std::uint16_t msg, twain::TW_CAPABILITY& request);
+    std::uint16_t readCapability(std::uint16_t msg, twain::TW_CAPABILITY& request);
+    std::uint16_t setCapability(twain::TW_CAPABILITY& request);
+    std::uint16_t resetCapability(twain::TW_CAPABILITY& request);
+    std::uint16_t imageLayout(std::uint16_t msg, twain::TW_IMAGELAYOUT& layout);
+
+    CallFault readFault(std::uint16_t cap) const;
+    CallFault writeFault(std::uint16_t cap) const;
+    std::string callName(std::uint16_t msg, std::uint16_t cap) const;
+    void followPaper(std::uint16_t cap);
+
+    const SourceDescription description_;
+    std::map<std::uint16_t, CapabilityValue> values_;
+    twain::TW_IMAGELAYOUT imageLayout_;
+};
+
+}  // namespace simscanner
