@@ -6,6 +6,7 @@
 
 #include "child_process.h"
 #include "temp_folder.h"
+#include "tools/simscanner/sim_harness.h"
 
 namespace {
 
@@ -64,6 +65,53 @@ TEST_F(QuorvelProcess, AMissingSettingsFileIsReportedAndTheFirstTickEndsTheRun) 
                                  "tesk.ini\". No such file or directory\n";
     EXPECT_EQ(quorvel->standardError(), expected);
     EXPECT_TRUE(stepLogs().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The whole cycle on the simulated scanner: paper in the feeder starts the scanning program.
+class QuorvelOnSimulatedScanner : public QuorvelProcess {
+  protected:
+    void SetUp() override {
+        QuorvelProcess::SetUp();
+        folder_.write("tesk.ini", "ScanSource=demo scanner\r\nlangue=ANG\r\n");
+        folder_.write("Tesk.exe",
+                      "#!/bin/sh\ncd \"$(dirname \"$0\")\" && echo \"$*\" >> launched\n");
+        std::filesystem::permissions(folder_.path() / "Tesk.exe",
+                                     std::filesystem::perms::owner_all);
+    }
+    simscanner::SimulatedScanner scanner_{
+        simscanner::sourceSection("Demo Scanner",
+                                  "paper = paper\ncap CAP_FEEDERLOADED = onevalue bool 0\n"
+                                  "cap CAP_FEEDERENABLED = onevalue bool 1\n")};
+};
+
+TEST_F(QuorvelOnSimulatedScanner, AnEmptyFeederGivesOnlyTheStepOneLog) {
+    auto quorvel = start({});
+    ASSERT_TRUE(quorvel->waitForExit(10s));
+    const auto logs = stepLogs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(folder_.read(logs[0]), "Checking scanner\r\n");
+    EXPECT_FALSE(folder_.exists("launched"));
+    bool feederRead = false;
+    for (const auto& call : scanner_.trace()) {
+        feederRead = feederRead || (call.cap == 0x1003 && call.destination == "Demo Scanner");
+    }
+    EXPECT_TRUE(feederRead);
+}
+
+TEST_F(QuorvelOnSimulatedScanner, PaperInTheFeederStartsTheScanningProgramWithGo) {
+    scanner_.setPaper(true);
+    auto quorvel = start({});
+    ASSERT_TRUE(quorvel->waitForExit(10s));
+    ASSERT_EQ(folder_.filesStartingWith("tesk_1").size(), 1u);
+    const auto stepTwo = folder_.filesStartingWith("tesk_2");
+    ASSERT_EQ(stepTwo.size(), 1u);
+    EXPECT_EQ(folder_.read(stepTwo[0]), "Paper detect, start scanning\r\n");
+    ASSERT_TRUE(eventually([&] { return folder_.exists("launched"); }, 5s));
+    EXPECT_EQ(folder_.read("launched"), "GO\n");
 }
 
 }  // namespace
