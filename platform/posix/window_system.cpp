@@ -1,6 +1,10 @@
 #include "platform/window_system.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/posix/window_system_backend.h"
+#include "platform/posix/x11/x11_window_system.h"
 
 namespace platform {
 namespace posix {
@@ -23,8 +27,16 @@ void installWindowSystem(std::unique_ptr<WindowSystemBackend> backend) {
 
 }  // namespace posix
 
+// X11 when the environment names a display that can be opened; headless otherwise, and then
+// the program still runs its timers without showing or finding any window.
 void startWindowSystem() {
-    // Only the headless window system exists so far.
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        return;
+    }
+    if (auto x11 = posix::x11::openX11WindowSystem(display)) {
+        posix::installWindowSystem(std::move(x11));
+    }
 }
 WindowHandle createMainWindow(const WindowLayout& layout) {
     return posix::windowSystem().createMainWindow(layout);
