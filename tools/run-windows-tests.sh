@@ -116,9 +116,10 @@ for executable in "${executables[@]}"; do
     name="$(basename "$executable" .exe)"
     log="$log_dir/$name.log"
     started="$(now)"
-    (cd "$(dirname "$executable")" && timeout "$per_executable_timeout" wine "$executable") \
-        >"$log" 2>&1
-    status=$?
+    # Windows writes CR LF; the log keeps plain lines.
+    (cd "$(dirname "$executable")" && timeout "$per_executable_timeout" wine "$executable") 2>&1 |
+        tr -d '\r' >"$log"
+    status=${PIPESTATUS[0]}
     seconds="$(elapsed "$started" "$(now)")"
     passed="$(count_lines '^\[       OK \] ' "$log")"
     failed="$(count_lines '^\[  FAILED  \] .*\([0-9]+ ms\)$' "$log")"

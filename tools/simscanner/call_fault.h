@@ -28,7 +28,8 @@ struct CallFault {
 
     // The later fault's actions override or add to this one's.
     void merge(const CallFault& later);
-    bool altersContainer() const { return noContainer || numItems || currentIndex; }
+
+    friend bool operator==(const CallFault&, const CallFault&) = default;
 };
 
 // The first two actions, shared by the manager and the source: waits, then throws when told to.

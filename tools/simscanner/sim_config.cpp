@@ -97,8 +97,8 @@ class ConfigParser {
         if (key.size() == 1) {
             for (const auto& message : kManagerMessages) {
                 if (message.name == key[0]) {
-                    config_.manager.messageFaults[message.number].merge(
-                        parseFaultActions(value, false));
+                    const CallFault fault = parseFaultActions(value, false);
+                    config_.manager.messageFaults[message.number].merge(fault);
                     return;
                 }
             }
@@ -140,8 +140,11 @@ class ConfigParser {
     // for the faults.
     void assignCapabilityKey(std::string_view verb, std::string_view name, std::string_view value,
                              SourceDescription& source) {
+        // Everything is parsed before anything is stored, so a malformed line leaves no trace.
         if (verb == "cap") {
-            source.capabilities[capability(name)] = parseContainerSpec(value);
+            const std::uint16_t cap = capability(name);
+            const CapabilityValue parsed = parseContainerSpec(value);
+            source.capabilities[cap] = parsed;
             return;
         }
         if (verb != "get" && verb != "set") {
@@ -149,14 +152,15 @@ class ConfigParser {
         }
         const bool get = verb == "get";
         if (name == "DAT_IMAGELAYOUT") {
-            (get ? source.imageLayoutGetFault : source.imageLayoutSetFault)
-                .merge(parseFaultActions(value, false));
+            const CallFault fault = parseFaultActions(value, false);
+            (get ? source.imageLayoutGetFault : source.imageLayoutSetFault).merge(fault);
         } else if (name == "*") {
-            (get ? source.everyGetFault : source.everySetFault)
-                .merge(parseFaultActions(value, get));
+            const CallFault fault = parseFaultActions(value, get);
+            (get ? source.everyGetFault : source.everySetFault).merge(fault);
         } else {
-            (get ? source.getFaults : source.setFaults)[capability(name)].merge(
-                parseFaultActions(value, get));
+            const std::uint16_t cap = capability(name);
+            const CallFault fault = parseFaultActions(value, get);
+            (get ? source.getFaults : source.setFaults)[cap].merge(fault);
         }
     }
 
@@ -200,9 +204,9 @@ class ConfigParser {
         if (!major || !minor) {
             throw ConfigLineError("expected MAJOR.MINOR [INFO]");
         }
+        source.versionInfo = identityText(trimmed(value.substr(blank)));
         source.versionMajor = static_cast<std::uint16_t>(*major);
         source.versionMinor = static_cast<std::uint16_t>(*minor);
-        source.versionInfo = identityText(trimmed(value.substr(blank)));
     }
 
     static void parseImageLayout(std::string_view value, TW_IMAGELAYOUT& layout) {
