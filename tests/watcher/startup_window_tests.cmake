@@ -1,0 +1,24 @@
+# Tests of the start-up window: its layout and resources everywhere, and on X11 its look on a
+# real X server and the real program's window over its first tick.
+# Included from this folder's CMakeLists.txt.
+
+quorvel_add_test(quorvel_startup_window_tests
+    SOURCES startup_window_layout_test.cpp
+    LIBRARIES quorvel_watcher quorvel_resources)
+target_compile_definitions(quorvel_startup_window_tests PRIVATE
+    QUORVEL_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/watcher/resources")
+
+get_property(x11_window_system GLOBAL PROPERTY QUORVEL_X11_WINDOW_SYSTEM)
+if(x11_window_system)
+    target_sources(quorvel_startup_window_tests PRIVATE startup_window_screen_test.cpp)
+    target_link_libraries(quorvel_startup_window_tests PRIVATE quorvel_x11_test_display)
+
+    quorvel_add_test(quorvel_startup_window_process_tests
+        SOURCES startup_window_process_test.cpp
+        LIBRARIES quorvel_x11_test_display)
+    target_include_directories(quorvel_startup_window_process_tests PRIVATE
+        ${PROJECT_SOURCE_DIR}/tests/support)
+    target_compile_definitions(quorvel_startup_window_process_tests PRIVATE
+        QUORVEL_EXECUTABLE="$<TARGET_FILE:quorvel>")
+    add_dependencies(quorvel_startup_window_process_tests quorvel)
+endif()
