@@ -100,8 +100,17 @@ std::string describe(const TraceEntry& entry) {
     return text;
 }
 
+std::ostream& operator<<(std::ostream& out, const TraceEntry& entry) {
+    return out << describe(entry);
+}
+
 std::string sourceSection(std::string_view productName, std::string_view body) {
-    return "[source]\nProductName = " + std::string(productName) + "\n" + std::string(body);
+    std::string section = "[source]\nProductName = " + std::string(productName) + "\n";
+    section += body;
+    if (!section.ends_with('\n')) {
+        section += '\n';  // so that a section appended next starts on a line of its own
+    }
+    return section;
 }
 
 SimulatedScanner::SimulatedScanner(const std::string& configText) : folder_(makeTemporaryFolder()) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,11 @@ std::vector<std::string> readTraceErrors(const std::string& path);
 // DG_CONTROL/DAT_CAPABILITY/MSG_GET to "Model X100" cap CAP_FEEDERLOADED TWON_ONEVALUE
 // [06 00 01 00 00 00] -> TWRC_SUCCESS
 std::string describe(const TraceEntry& entry);
+// The description, so that test frameworks print entries readably.
+std::ostream& operator<<(std::ostream& out, const TraceEntry& entry);
 
-// "[source]", "ProductName = <productName>" and `body`, as configuration text.
+// "[source]", "ProductName = <productName>" and the lines of `body`, as configuration text
+// ending with a line feed.
 std::string sourceSection(std::string_view productName, std::string_view body = "");
 
 // A test harness: makes a temporary folder, writes the configuration there, points the

@@ -141,10 +141,13 @@ std::uint16_t SimulatedManager::sourceCall(TW_IDENTITY& destination, std::uint32
     const auto index = openSourceWithId(destination.Id);
     entry.destination =
         index ? sources_[*index].description().productName : productNameOf(destination);
-    if (!index || data == nullptr) {
+    if (data == nullptr) {
         return TWRC_FAILURE;
     }
     traceSentData(dat, msg, data, entry);
+    if (!index) {
+        return TWRC_FAILURE;
+    }
     const std::uint16_t returnCode = sources_[*index].handle(dg, dat, msg, data);
     if (returnCode == TWRC_SUCCESS) {
         traceReturnedData(dat, msg, data, entry);
