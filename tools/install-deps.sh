@@ -4,7 +4,7 @@
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
-packages=(cmake g++ make googletest libbenchmark-dev libx11-dev libxft-dev fonts-liberation
+packages=(cmake g++ make googletest libbenchmark-dev libx11-dev libxft-dev libxrandr-dev fonts-liberation
           xvfb xauth x11-utils)
 
 missing=()

@@ -17,6 +17,12 @@
 
 extern char** environ;
 
+// The sanitizer build's leak check, for this test process: fontconfig's own leaks are not the
+// program's. Programs the test starts get the same through LSAN_OPTIONS.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace testing_support {
 namespace {
 
@@ -75,6 +81,7 @@ X11TestDisplay::X11TestDisplay() {
     // Errors of requests on windows that are gone are expected here, as in the window system.
     platform::posix::x11::installErrorHandler();
     ::setenv("DISPLAY", name_.c_str(), 1);
+    ::setenv("LSAN_OPTIONS", "suppressions=" QUORVEL_LSAN_SUPPRESSIONS, 1);
     connection_ = XOpenDisplay(name_.c_str());
     if (connection_ == nullptr) {
         ADD_FAILURE() << "cannot connect to Xvfb on " << name_;

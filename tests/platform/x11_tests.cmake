@@ -8,6 +8,8 @@ if(x11_window_system)
     target_include_directories(quorvel_x11_test_display PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(quorvel_x11_test_display
         PUBLIC X11::X11 GTest::gtest quorvel_platform PRIVATE quorvel_warnings)
+    target_compile_definitions(quorvel_x11_test_display PRIVATE
+        QUORVEL_LSAN_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/x11_lsan.supp")
 
     quorvel_add_test(quorvel_x11_tests
         SOURCES

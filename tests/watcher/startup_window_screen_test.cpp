@@ -49,7 +49,7 @@ constexpr int kTextCellHeight = 26;
 std::vector<Rgb> bannerFilePixels() {
     std::ifstream in(std::string(QUORVEL_RESOURCES_DIR) + "/banner.bmp", std::ios::binary);
     const std::vector<unsigned char> file(std::istreambuf_iterator<char>(in), {});
-    const std::size_t offset = file.at(10) | file.at(11) << 8;
+    const auto offset = static_cast<std::size_t>(file.at(10) | file.at(11) << 8);
     std::vector<Rgb> pixels;
     for (int y = 0; y < kBannerHeight; ++y) {
         for (int x = 0; x < kBannerWidth; ++x) {
