@@ -43,9 +43,7 @@ class TIEChangeSet {
 // byte.
 class TIEList {
   public:
-    virtual ~TIEList() = default;
-    TIEList(const TIEList&) = delete;
-    TIEList& operator=(const TIEList&) = delete;
+    // The four virtual operations come first, in this order, in every list class.
 
     // Grows the buffer when it is too small (to at least twice its capacity) and sets the count;
     // slots beyond the old count hold no meaningful value until written. A negative count is
@@ -59,6 +57,10 @@ class TIEList {
     // Copies everything from another list of the same class; a null or foreign source changes
     // nothing.
     virtual void Assign(const TIEList* source);
+
+    virtual ~TIEList() = default;
+    TIEList(const TIEList&) = delete;
+    TIEList& operator=(const TIEList&) = delete;
 
     std::int32_t Capacity() const { return capacity_; }
     std::int32_t Count() const { return count_; }
