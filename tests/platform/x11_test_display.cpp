@@ -3,12 +3,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -178,6 +180,18 @@ Screenshot X11TestDisplay::capture(int x, int y, int width, int height) const {
     }
     XDestroyImage(image);
     return shot;
+}
+
+bool X11TestDisplay::waitForEvent(int type, XEvent& event, int limitMs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (XCheckTypedEvent(connection_, type, &event)) {
+            return true;
+        }
+        pollfd readable{XConnectionNumber(connection_), POLLIN, 0};
+        ::poll(&readable, 1, 20);
+    }
+    return false;
 }
 
 std::vector<unsigned long> X11TestDisplay::cardinals(Window window, const char* property) const {

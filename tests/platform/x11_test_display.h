@@ -61,6 +61,9 @@ class X11TestDisplay {
     XWindowAttributes placement(Window window) const;
     Screenshot capture(int x, int y, int width, int height) const;
 
+    // Takes events of the test's connection until one of `type` comes; false after `limitMs`.
+    bool waitForEvent(int type, XEvent& event, int limitMs) const;
+
     // The 32-bit values of a property, as Xlib hands them over.
     std::vector<unsigned long> cardinals(Window window, const char* property) const;
     std::string text(Window window, const char* property) const;

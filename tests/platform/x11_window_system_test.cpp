@@ -199,6 +199,41 @@ TEST_F(X11WindowSystem, AnotherApplicationsWindowIsNeverTheActiveWindow) {
     EXPECT_EQ(focusOfTheServer(), main);
 }
 
+// A window manager that follows EWMH keeps the active window itself: the application reads it
+// from the root and asks for a change with a client message to the root.
+TEST_F(X11WindowSystem, UnderAWindowManagerTheActiveWindowGoesThroughIt) {
+    Display* connection = display_.connection();
+    const Window check = display_.createWindow(false);
+    const auto setWindowProperty = [&](Window on, const char* name, Atom type, long value) {
+        XChangeProperty(connection, on, display_.atom(name), type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    };
+    setWindowProperty(display_.root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW,
+                      static_cast<long>(check));
+    setWindowProperty(display_.root(), "_NET_SUPPORTED", XA_ATOM,
+                      static_cast<long>(display_.atom("_NET_ACTIVE_WINDOW")));
+    // Like a window manager, the test is told of requests to the root instead of them happening.
+    XSelectInput(connection, display_.root(), SubstructureRedirectMask);
+    XSync(connection, False);
+
+    const WindowHandle main = platform::createMainWindow(plainLayout());
+    setWindowProperty(display_.root(), "_NET_ACTIVE_WINDOW", XA_WINDOW, static_cast<long>(main));
+    XSync(connection, False);
+    EXPECT_EQ(platform::activeWindow(), main);
+
+    platform::setActiveWindow(main);
+    XEvent request{};
+    ASSERT_TRUE(display_.waitForEvent(ClientMessage, request, 10000));
+    EXPECT_EQ(request.xclient.message_type, display_.atom("_NET_ACTIVE_WINDOW"));
+    EXPECT_EQ(request.xclient.window, main);
+    EXPECT_EQ(request.xclient.data.l[0], 1);  // from an application
+
+    const Window other = display_.createWindow(false);
+    setWindowProperty(display_.root(), "_NET_ACTIVE_WINDOW", XA_WINDOW, static_cast<long>(other));
+    XSync(connection, False);
+    EXPECT_EQ(platform::activeWindow(), kNoWindow);
+}
+
 TEST_F(X11WindowSystem, MainWindowIsShownThenHiddenWithTheApplication) {
     const WindowHandle main = platform::createMainWindow(plainLayout());
     ASSERT_NE(main, kNoWindow);
