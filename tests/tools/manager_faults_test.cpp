@@ -62,7 +62,7 @@ TEST_P(MessageFaultTest, AnswersItsCodeAndLeavesTheStateAsARefusalWould) {
 constexpr std::uint16_t S = TWRC_SUCCESS, F = TWRC_FAILURE, C = TWRC_CHECKSTATUS;
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, MessageFaultTest,
+    SimManager, MessageFaultTest,
     testing::Values(
         MessageFaultCase{"no fault", "", "", "", {S, S, S, S, S}},
         // A manager that did not open refuses everything after it.
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageFaultCase{
             "MSG_CLOSEDS of this source", "", "MSG_CLOSEDS = rc 1", "", {S, S, S, F, F}}));
 
-TEST(ManagerFaultTest, AManagerLeftOpenByAFailedCloseRefusesTheNextOpen) {
+TEST(SimManagerFaultTest, AManagerLeftOpenByAFailedCloseRefusesTheNextOpen) {
     SimulatedScanner scanner("[manager]\nMSG_CLOSEDSM = rc 1\n" + sourceSection("Model X100"));
     LoadedManager manager;
     ASSERT_EQ(runBracket(manager), (BracketCodes{S, S, S, S, F}));
@@ -160,7 +160,7 @@ TEST_P(ThrowTest, LeavesDsmEntryAndIsTraced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, ThrowTest,
+    SimManager, ThrowTest,
     testing::Values(ThrowCase{"MSG_OPENDSM std", "[manager]\nMSG_OPENDSM = throw std", openManager,
                               Thrown::Standard, DAT_PARENT, MSG_OPENDSM},
                     ThrowCase{"MSG_OPENDSM other", "[manager]\nMSG_OPENDSM = throw other",
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ThrowCase{"image layout get", "get DAT_IMAGELAYOUT = throw other", getLayout,
                               Thrown::Other, DAT_IMAGELAYOUT, MSG_GET}));
 
-TEST(ManagerFaultTest, CapabilityReturnCodesComeThroughTheManager) {
+TEST(SimManagerFaultTest, CapabilityReturnCodesComeThroughTheManager) {
     SimulatedScanner scanner(sourceSection("Model X100",
                                            "cap ICAP_UNITS = onevalue uint16 2\n"
                                            "cap ICAP_GAMMA = onevalue fix32 2.2\n"
@@ -194,7 +194,7 @@ TEST(ManagerFaultTest, CapabilityReturnCodesComeThroughTheManager) {
     EXPECT_EQ(manager.get(source, ICAP_UNITS, 6).bytes, hex("0400 02000000"));
 }
 
-TEST(ManagerFaultTest, EveryCapabilityReadOfASourceCanFail) {
+TEST(SimManagerFaultTest, EveryCapabilityReadOfASourceCanFail) {
     SimulatedScanner scanner(sourceSection("Model X100",
                                            "cap ICAP_UNITS = onevalue uint16 2\n"
                                            "cap CAP_DUPLEX = onevalue uint16 1\nget * = rc 1\n") +
@@ -241,7 +241,7 @@ TEST_P(ContainerFaultTest, ComesBackAsConfigured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, ContainerFaultTest,
+    SimManager, ContainerFaultTest,
     testing::Values(
         ContainerFaultCase{
             "feeder as an enumeration", "cap CAP_FEEDERLOADED = enumeration bool current=1 : 0 1",
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                            ICAP_UNITS, TWON_ENUMERATION,
                            "0400 03000000 07000000 00000000 0000 0100 0200"}));
 
-TEST(ManagerFaultTest, AnEndlessSuccessfulWalkGoesRoundTheSourcesForEver) {
+TEST(SimManagerFaultTest, AnEndlessSuccessfulWalkGoesRoundTheSourcesForEver) {
     SimulatedScanner scanner("[manager]\nwalk = endless-success\n" + sourceSection("Model X100") +
                              sourceSection("Model Y200"));
     LoadedManager manager;
@@ -277,7 +277,7 @@ TEST(ManagerFaultTest, AnEndlessSuccessfulWalkGoesRoundTheSourcesForEver) {
     }
 }
 
-TEST(ManagerFaultTest, AnEndlessFailingWalkNeverEndsTheList) {
+TEST(SimManagerFaultTest, AnEndlessFailingWalkNeverEndsTheList) {
     SimulatedScanner scanner("[manager]\nwalk = endless-failure\n" + sourceSection("Model X100"));
     LoadedManager manager;
     ASSERT_EQ(manager.openManager(), TWRC_SUCCESS);
@@ -289,7 +289,7 @@ TEST(ManagerFaultTest, AnEndlessFailingWalkNeverEndsTheList) {
 }
 
 // The one timing check: the delay is a lower bound, so the test cannot fail on a slow machine.
-TEST(ManagerFaultTest, ADelayedMessageStillAnswers) {
+TEST(SimManagerFaultTest, ADelayedMessageStillAnswers) {
     SimulatedScanner scanner("[manager]\nMSG_OPENDSM = delay 40\n" + sourceSection("Model X100"));
     LoadedManager manager;
     const auto start = std::chrono::steady_clock::now();

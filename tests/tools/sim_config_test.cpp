@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "tools/simscanner/twain_names.h"
 #include "twain/twain_constants.h"
 
 namespace simscanner {
@@ -67,7 +71,7 @@ TEST_P(CapabilityLineTest, SetsTheContainerItDescribes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, CapabilityLineTest,
+    SimConfig, CapabilityLineTest,
     testing::Values(
         CapabilityLine{"cap CAP_FEEDERLOADED = onevalue bool 1", CAP_FEEDERLOADED,
                        container(TWON_ONEVALUE, TWTY_BOOL, {1})},
@@ -152,7 +156,7 @@ TEST_P(FaultLineTest, SetsTheFaultItDescribes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, FaultLineTest,
+    SimConfig, FaultLineTest,
     testing::Values(
         FaultLine{"[source]", "get ICAP_GAMMA = rc 1",
                   [](const SimConfig& c) { return source(c).getFaults.at(ICAP_GAMMA); },
@@ -293,7 +297,7 @@ TEST_P(MalformedLineTest, IsSkippedAndReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, MalformedLineTest,
+    SimConfig, MalformedLineTest,
     testing::Values("cap CAP_NOSUCH = onevalue bool 1", "cap 0x10000 = onevalue bool 1",
                     "cap ICAP_UNITS = onevalue uint16 70000", "cap ICAP_UNITS = onevalue uint16 -1",
                     "cap ICAP_UNITS = onevalue float 1", "cap ICAP_UNITS = onevalue uint16",
@@ -333,6 +337,54 @@ TEST(SimConfigTest, AnErrorQuotesTheLine) {
     ASSERT_EQ(config.errors.size(), 1u);
     EXPECT_EQ(config.errors.front(),
               "line 2: not a return code: soon: MSG_OPENDSM = rc soon   # late");
+}
+
+// The demo's scanner answers every capability the client reads, each one-value read with a
+// one-value, and takes its paper file from beside the configuration.
+TEST(SimRealisticConfigTest, AnswersEveryCapabilityTheClientUses) {
+    std::ifstream file(QUORVEL_REALISTIC_CONF);
+    const std::string text(std::istreambuf_iterator<char>(file), {});
+    ASSERT_FALSE(text.empty());
+    const SimConfig config = parseConfig(text, "/srv/demo");
+    ASSERT_TRUE(config.errors.empty()) << config.errors.front();
+    ASSERT_EQ(config.sources.size(), 1u);
+    const SourceDescription& scanner = config.sources.front();
+    EXPECT_EQ(scanner.paperFile, "/srv/demo/paper");
+
+    const std::uint16_t oneValues[] = {ICAP_GAMMA,
+                                       ICAP_PHYSICALHEIGHT,
+                                       ICAP_PHYSICALWIDTH,
+                                       CAP_FEEDERENABLED,
+                                       CAP_AUTOFEED,
+                                       ICAP_AUTOMATICDESKEW,
+                                       ICAP_AUTOMATICBORDERDETECTION,
+                                       ICAP_AUTOBRIGHT,
+                                       ICAP_AUTOMATICROTATE,
+                                       ICAP_AUTODISCARDBLANKPAGES,
+                                       ICAP_FILTER,
+                                       ICAP_HIGHLIGHT,
+                                       ICAP_SHADOW,
+                                       CAP_AUTOSCAN,
+                                       CAP_DEVICEONLINE,
+                                       CAP_XFERCOUNT,
+                                       CAP_FEEDERLOADED,
+                                       CAP_PAPERDETECTABLE,
+                                       CAP_DUPLEXENABLED,
+                                       CAP_DUPLEX,
+                                       CAP_INDICATORS,
+                                       ICAP_UNDEFINEDIMAGESIZE};
+    for (const std::uint16_t cap : oneValues) {
+        ASSERT_TRUE(scanner.capabilities.contains(cap)) << capabilityName(cap);
+        EXPECT_EQ(scanner.capabilities.at(cap).conType, TWON_ONEVALUE) << capabilityName(cap);
+    }
+    const std::uint16_t lists[] = {
+        ICAP_XRESOLUTION,  ICAP_YRESOLUTION,    ICAP_XSCALING, ICAP_YSCALING,    ICAP_CONTRAST,
+        ICAP_BRIGHTNESS,   ICAP_THRESHOLD,      ICAP_ROTATION, ICAP_PIXELTYPE,   ICAP_BITDEPTH,
+        ICAP_ORIENTATION,  ICAP_SUPPORTEDSIZES, ICAP_UNITS,    ICAP_PIXELFLAVOR, ICAP_COMPRESSION,
+        ICAP_PLANARCHUNKY, ICAP_XFERMECH};
+    for (const std::uint16_t cap : lists) {
+        EXPECT_TRUE(scanner.capabilities.contains(cap)) << capabilityName(cap);
+    }
 }
 
 }  // namespace

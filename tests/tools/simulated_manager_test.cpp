@@ -112,7 +112,7 @@ TEST_P(OpenSourceTest, OpensTheSourceAskedFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, OpenSourceTest,
+    SimManager, OpenSourceTest,
     testing::Values(OpenCase{"by exact name", 0, "Model Y200", TWRC_SUCCESS, "Model Y200", 2},
                     OpenCase{"name wins over Id", 3, "Model Y200", TWRC_SUCCESS, "Model Y200", 2},
                     OpenCase{"Id 0 and no name: the default, the first", 0, "", TWRC_SUCCESS,

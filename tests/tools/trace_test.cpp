@@ -63,7 +63,7 @@ TraceEntry imageLayoutSet() {
     return entry;
 }
 
-TEST(TraceLineTest, WritesTheFieldsEachCallHas) {
+TEST(SimTraceLineTest, WritesTheFieldsEachCallHas) {
     EXPECT_EQ(formatCallLine(capabilityGet()),
               "call\tdg=0x00000001\tdat=0x0001\tmsg=0x0001\tdest=Model X100\tcap=0x1003"
               "\tcon=0x0005\tbytes=060001000000\trc=0x0000");
@@ -81,7 +81,7 @@ TEST(TraceLineTest, WritesTheFieldsEachCallHas) {
               "error\tline 3: unknown capability CAP_X: cap CAP_X = onevalue bool 1");
 }
 
-TEST(TraceLineTest, ReadsBackWhatItWrote) {
+TEST(SimTraceLineTest, ReadsBackWhatItWrote) {
     TraceEntry refused = capabilityGet();
     refused.msg = MSG_SET;
     refused.returnCode = TWRC_CHECKSTATUS;
@@ -100,7 +100,7 @@ TEST(TraceLineTest, ReadsBackWhatItWrote) {
     }
 }
 
-TEST(TraceLineTest, ControlCharactersInNamesCannotBreakALine) {
+TEST(SimTraceLineTest, ControlCharactersInNamesCannotBreakALine) {
     TraceEntry entry = managerCall(DAT_IDENTITY, MSG_OPENDS, "Tab\there\nnewline", 1);
     entry.destination = "dest\r";
     const std::string line = formatCallLine(entry);
@@ -112,7 +112,7 @@ TEST(TraceLineTest, ControlCharactersInNamesCannotBreakALine) {
     EXPECT_EQ(formatErrorLine("a\tb"), "error\ta?b");
 }
 
-TEST(TraceLineTest, LinesThatAreNotCallsAreNotReadAsCalls) {
+TEST(SimTraceLineTest, LinesThatAreNotCallsAreNotReadAsCalls) {
     const char* lines[] = {
         "",
         "error\tline 1: unknown section",
@@ -129,7 +129,7 @@ TEST(TraceLineTest, LinesThatAreNotCallsAreNotReadAsCalls) {
     EXPECT_FALSE(parseErrorLine("call\tdg=0x00000001").has_value());
 }
 
-TEST(TraceLineTest, FieldsOfALaterFormatAreIgnored) {
+TEST(SimTraceLineTest, FieldsOfALaterFormatAreIgnored) {
     const auto parsed = parseCallLine(
         "call\tdg=0x00000001\tdat=0x0004\tmsg=0x0301\tdest=\t"
         "elapsed=12\trc=0x0000");
@@ -137,7 +137,7 @@ TEST(TraceLineTest, FieldsOfALaterFormatAreIgnored) {
     EXPECT_EQ(*parsed, managerCall(DAT_PARENT, MSG_OPENDSM, "", 0));
 }
 
-TEST(TraceFileTest, ReadTraceKeepsCallsAndErrorsApart) {
+TEST(SimTraceFileTest, ReadTraceKeepsCallsAndErrorsApart) {
     testing_support::TempFolder folder;
     folder.write("trace.txt", formatErrorLine("line 2: bad") + "\n" +
                                   formatCallLine(capabilityGet()) + "\nnoise\n" +
@@ -148,7 +148,7 @@ TEST(TraceFileTest, ReadTraceKeepsCallsAndErrorsApart) {
     EXPECT_TRUE(readTrace((folder.path() / "none.txt").string()).empty());
 }
 
-TEST(TraceFileTest, DescribeReadsLikeTheCall) {
+TEST(SimTraceFileTest, DescribeReadsLikeTheCall) {
     EXPECT_EQ(describe(capabilityGet()),
               "DG_CONTROL/DAT_CAPABILITY/MSG_GET to \"Model X100\" cap CAP_FEEDERLOADED "
               "TWON_ONEVALUE [06 00 01 00 00 00] -> TWRC_SUCCESS");
@@ -167,7 +167,7 @@ TEST(TraceFileTest, DescribeReadsLikeTheCall) {
 }
 
 // What a client's bracket leaves in the trace, call by call.
-TEST(ManagerTraceTest, EveryCallOfABracketIsTracedWithItsData) {
+TEST(SimManagerTraceTest, EveryCallOfABracketIsTracedWithItsData) {
     SimulatedScanner scanner(sourceSection("Model X100",
                                            "cap ICAP_UNITS = enumeration uint16 : 0 1 2\n"
                                            "imagelayout = 0 0 8.5 11\n"));
@@ -232,7 +232,7 @@ TEST(ManagerTraceTest, EveryCallOfABracketIsTracedWithItsData) {
     }
 }
 
-TEST(ManagerTraceTest, TheFileCanBeReadAndClearedWhileTheLibraryIsLoaded) {
+TEST(SimManagerTraceTest, TheFileCanBeReadAndClearedWhileTheLibraryIsLoaded) {
     SimulatedScanner scanner(sourceSection("Model X100"));
     LoadedManager manager;
     ASSERT_EQ(manager.openManager(), TWRC_SUCCESS);
@@ -244,7 +244,7 @@ TEST(ManagerTraceTest, TheFileCanBeReadAndClearedWhileTheLibraryIsLoaded) {
     EXPECT_EQ(scanner.trace().front().msg, MSG_CLOSEDSM);
 }
 
-TEST(ManagerTraceTest, WithoutATraceFileTheCallsStillAnswer) {
+TEST(SimManagerTraceTest, WithoutATraceFileTheCallsStillAnswer) {
     SimulatedScanner scanner(sourceSection("Model X100"));
     ::unsetenv("QUORVEL_SIM_TRACE");  // the harness gives the variable back at its end
     LoadedManager manager;
@@ -254,7 +254,7 @@ TEST(ManagerTraceTest, WithoutATraceFileTheCallsStillAnswer) {
 }
 
 // Two processes append to one trace file at the same time; every line arrives whole.
-TEST(ManagerTraceTest, ProcessesShareTheTraceFileLineByLine) {
+TEST(SimManagerTraceTest, ProcessesShareTheTraceFileLineByLine) {
     constexpr int kCalls = 300;
     SimulatedScanner scanner(sourceSection("Model X100"));
     testing_support::TempFolder errors;

@@ -101,7 +101,7 @@ TEST_P(ContainerKindTest, IsAnsweredWithTheStandardLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, ContainerKindTest,
+    SimSource, ContainerKindTest,
     testing::Values(
         ContainerCase{"cap CAP_FEEDERLOADED = onevalue bool 1", CAP_FEEDERLOADED, TWON_ONEVALUE,
                       "0600 01000000"},
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContainerCase{"cap ICAP_BRIGHTNESS = range int16 -1000 1000 10 0 -20", ICAP_BRIGHTNESS,
                       TWON_RANGE, "0100 | 18FC0000 | E8030000 | 0A000000 | 00000000 | ECFF0000"}));
 
-TEST(VirtualSourceTest, AnUnconfiguredCapabilityFailsGetAndSet) {
+TEST(SimVirtualSourceTest, AnUnconfiguredCapabilityFailsGetAndSet) {
     VirtualSource source = makeSource("cap ICAP_UNITS = onevalue uint16 0");
     const Answer answer = read(source, ICAP_PIXELTYPE, 0);
     EXPECT_EQ(answer.returnCode, TWRC_FAILURE);
@@ -160,7 +160,7 @@ TEST_P(SetTest, ChangesWhatTheNextGetAnswers) {
 constexpr const char* kUnits = "enumeration uint16 current=0 : 0 1 2";
 
 INSTANTIATE_TEST_SUITE_P(
-    Semantics, SetTest,
+    SimSource, SetTest,
     testing::Values(
         SetCase{"one-value into a one-value", "onevalue uint16 3", TWON_ONEVALUE, "0400 07000000",
                 TWRC_SUCCESS, TWON_ONEVALUE, "0400 07000000"},
@@ -201,14 +201,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "0400 E8030000 00000000 00000000 0000 0100", TWRC_FAILURE, TWON_ENUMERATION,
                 "0400 03000000 00000000 00000000 0000 0100 0200"}));
 
-TEST(VirtualSourceTest, SetWithoutAContainerFails) {
+TEST(SimVirtualSourceTest, SetWithoutAContainerFails) {
     VirtualSource source = makeSource("cap ICAP_UNITS = onevalue uint16 3");
     TW_CAPABILITY request{ICAP_UNITS, TWON_ONEVALUE, nullptr};
     EXPECT_EQ(source.handle(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &request), TWRC_FAILURE);
     expectContainer(source, ICAP_UNITS, TWON_ONEVALUE, hex("0400 03000000"));
 }
 
-TEST(VirtualSourceTest, CurrentAndDefaultAreAnsweredAsOneValues) {
+TEST(SimVirtualSourceTest, CurrentAndDefaultAreAnsweredAsOneValues) {
     VirtualSource source = makeSource(
         "cap ICAP_PIXELTYPE = enumeration uint16 current=1 default=2 : 0 1 2\n"
         "cap ICAP_XRESOLUTION = range fix32 50 1200 1 300 600\n"
@@ -221,14 +221,14 @@ TEST(VirtualSourceTest, CurrentAndDefaultAreAnsweredAsOneValues) {
                     MSG_GETCURRENT);
 }
 
-TEST(VirtualSourceTest, DefaultIsTheConfiguredValueAfterASet) {
+TEST(SimVirtualSourceTest, DefaultIsTheConfiguredValueAfterASet) {
     VirtualSource source = makeSource("cap ICAP_UNITS = onevalue uint16 3");
     ASSERT_EQ(send(source, ICAP_UNITS, TWON_ONEVALUE, hex("0400 01000000")), TWRC_SUCCESS);
     expectContainer(source, ICAP_UNITS, TWON_ONEVALUE, hex("0400 01000000"), MSG_GETCURRENT);
     expectContainer(source, ICAP_UNITS, TWON_ONEVALUE, hex("0400 03000000"), MSG_GETDEFAULT);
 }
 
-TEST(VirtualSourceTest, ResetRestoresTheConfiguredContainerAndAnswersWithIt) {
+TEST(SimVirtualSourceTest, ResetRestoresTheConfiguredContainerAndAnswersWithIt) {
     VirtualSource source = makeSource("cap ICAP_UNITS = " + std::string(kUnits));
     ASSERT_EQ(send(source, ICAP_UNITS, TWON_ONEVALUE, hex("0400 02000000")), TWRC_SUCCESS);
     const Bytes configured = hex("0400 03000000 00000000 00000000 0000 0100 0200");
@@ -236,7 +236,7 @@ TEST(VirtualSourceTest, ResetRestoresTheConfiguredContainerAndAnswersWithIt) {
     expectContainer(source, ICAP_UNITS, TWON_ENUMERATION, configured);
 }
 
-TEST(VirtualSourceTest, FeederLoadedFollowsThePaperFileAtEveryGet) {
+TEST(SimVirtualSourceTest, FeederLoadedFollowsThePaperFileAtEveryGet) {
     testing_support::TempFolder folder;
     VirtualSource configured = makeSource("paper = paper\ncap CAP_FEEDERLOADED = onevalue bool 0\n",
                                           folder.path().string());
@@ -251,7 +251,7 @@ TEST(VirtualSourceTest, FeederLoadedFollowsThePaperFileAtEveryGet) {
 }
 
 // A feeder reported as an enumeration keeps its kind; the paper moves its current index.
-TEST(VirtualSourceTest, PaperMovesTheCurrentItemOfAnotherContainerKind) {
+TEST(SimVirtualSourceTest, PaperMovesTheCurrentItemOfAnotherContainerKind) {
     testing_support::TempFolder folder;
     VirtualSource source =
         makeSource("paper = paper\ncap CAP_FEEDERLOADED = enumeration bool current=0 : 0 1\n",
@@ -263,7 +263,7 @@ TEST(VirtualSourceTest, PaperMovesTheCurrentItemOfAnotherContainerKind) {
                     hex("0600 02000000 01000000 00000000 0000 0100"));
 }
 
-TEST(VirtualSourceTest, WithoutAPaperFileFeederLoadedIsWhatIsConfigured) {
+TEST(SimVirtualSourceTest, WithoutAPaperFileFeederLoadedIsWhatIsConfigured) {
     VirtualSource source = makeSource("cap CAP_FEEDERLOADED = onevalue bool 1");
     expectContainer(source, CAP_FEEDERLOADED, TWON_ONEVALUE, hex("0600 01000000"));
 }
@@ -289,7 +289,7 @@ TEST_P(ReadFaultTest, AnswersAsConfigured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, ReadFaultTest,
+    SimSource, ReadFaultTest,
     testing::Values(ReadFaultCase{"get ICAP_UNITS = rc 1", TWRC_FAILURE, false},
                     ReadFaultCase{"get ICAP_UNITS = rc TWRC_CHECKSTATUS", TWRC_CHECKSTATUS, false},
                     ReadFaultCase{"get ICAP_UNITS = rc 0", TWRC_SUCCESS, false},
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadFaultCase{"get CAP_DUPLEX = rc 1", TWRC_SUCCESS, true},
                     ReadFaultCase{"set ICAP_UNITS = rc 1\nset * = rc 1", TWRC_SUCCESS, true}));
 
-TEST(VirtualSourceTest, NoContainerStillNamesTheConfiguredKind) {
+TEST(SimVirtualSourceTest, NoContainerStillNamesTheConfiguredKind) {
     VirtualSource source =
         makeSource(std::string("cap ICAP_UNITS = ") + kUnits + "\nget ICAP_UNITS = nocontainer\n");
     const Answer answer = read(source, ICAP_UNITS, 0);
@@ -307,7 +307,7 @@ TEST(VirtualSourceTest, NoContainerStillNamesTheConfiguredKind) {
     EXPECT_FALSE(answer.hasContainer);
 }
 
-TEST(VirtualSourceTest, NumItemsLiesWhileOnlyTheRealItemsAreAllocated) {
+TEST(SimVirtualSourceTest, NumItemsLiesWhileOnlyTheRealItemsAreAllocated) {
     VirtualSource source = makeSource(std::string("cap ICAP_UNITS = ") + kUnits +
                                       "\nget ICAP_UNITS = numitems 1000\n"
                                       "cap ICAP_ORIENTATION = array uint16 : 0 1\n"
@@ -317,20 +317,20 @@ TEST(VirtualSourceTest, NumItemsLiesWhileOnlyTheRealItemsAreAllocated) {
     expectContainer(source, ICAP_ORIENTATION, TWON_ARRAY, hex("0400 07000000 0000 0100"));
 }
 
-TEST(VirtualSourceTest, CurrentIndexLiesOutOfRange) {
+TEST(SimVirtualSourceTest, CurrentIndexLiesOutOfRange) {
     VirtualSource source = makeSource(std::string("cap ICAP_UNITS = ") + kUnits +
                                       "\nget ICAP_UNITS = currentindex 7\n");
     expectContainer(source, ICAP_UNITS, TWON_ENUMERATION,
                     hex("0400 03000000 07000000 00000000 0000 0100 0200"));
 }
 
-TEST(VirtualSourceTest, ListLiesLeaveContainersWithoutThoseFieldsAlone) {
+TEST(SimVirtualSourceTest, ListLiesLeaveContainersWithoutThoseFieldsAlone) {
     VirtualSource source = makeSource(
         "cap ICAP_UNITS = onevalue uint16 2\nget ICAP_UNITS = numitems 9, currentindex 9\n");
     expectContainer(source, ICAP_UNITS, TWON_ONEVALUE, hex("0400 02000000"));
 }
 
-TEST(VirtualSourceTest, ThrowsTheConfiguredKindOfException) {
+TEST(SimVirtualSourceTest, ThrowsTheConfiguredKindOfException) {
     VirtualSource source = makeSource(
         "cap ICAP_UNITS = onevalue uint16 2\nget ICAP_UNITS = throw std\n"
         "cap CAP_DUPLEX = onevalue uint16 1\nset CAP_DUPLEX = throw other\n");
@@ -340,7 +340,7 @@ TEST(VirtualSourceTest, ThrowsTheConfiguredKindOfException) {
     expectContainer(source, CAP_DUPLEX, TWON_ONEVALUE, hex("0400 01000000"));
 }
 
-TEST(VirtualSourceTest, SetFaultAnswersItsCodeAndChangesNothing) {
+TEST(SimVirtualSourceTest, SetFaultAnswersItsCodeAndChangesNothing) {
     VirtualSource source =
         makeSource("cap ICAP_UNITS = onevalue uint16 2\nset ICAP_UNITS = rc TWRC_CHECKSTATUS\n");
     EXPECT_EQ(send(source, ICAP_UNITS, TWON_ONEVALUE, hex("0400 00000000")), TWRC_CHECKSTATUS);
@@ -348,7 +348,7 @@ TEST(VirtualSourceTest, SetFaultAnswersItsCodeAndChangesNothing) {
 }
 
 // The one timing check: the delay is a lower bound, so the test cannot fail on a slow machine.
-TEST(VirtualSourceTest, DelayWaitsBeforeAnswering) {
+TEST(SimVirtualSourceTest, DelayWaitsBeforeAnswering) {
     VirtualSource source =
         makeSource("cap ICAP_UNITS = onevalue uint16 2\nget ICAP_UNITS = delay 30\n");
     const auto start = std::chrono::steady_clock::now();
@@ -368,7 +368,7 @@ std::uint16_t layoutCall(VirtualSource& source, std::uint16_t msg, TW_IMAGELAYOU
 constexpr const char* kLetter =
     "0000 0000 | 0000 0000 | 0800 0080 | 0B00 0000 | 01000000 | 01000000 | 01000000";
 
-TEST(VirtualSourceTest, ImageLayoutIsKeptAcrossGetSetAndReset) {
+TEST(SimVirtualSourceTest, ImageLayoutIsKeptAcrossGetSetAndReset) {
     VirtualSource source = makeSource("");
     TW_IMAGELAYOUT layout{};
     ASSERT_EQ(layoutCall(source, MSG_GET, layout), TWRC_SUCCESS);
@@ -386,7 +386,7 @@ TEST(VirtualSourceTest, ImageLayoutIsKeptAcrossGetSetAndReset) {
     EXPECT_EQ(layoutBytes(after), hex(kLetter));
 }
 
-TEST(VirtualSourceTest, ImageLayoutTakesItsFrameAndFaultsFromTheConfiguration) {
+TEST(SimVirtualSourceTest, ImageLayoutTakesItsFrameAndFaultsFromTheConfiguration) {
     VirtualSource source = makeSource(
         "imagelayout = 0.5 0 8 10\nset DAT_IMAGELAYOUT = rc 1\nget DAT_IMAGELAYOUT = delay 1\n");
     TW_IMAGELAYOUT layout{};
@@ -396,7 +396,7 @@ TEST(VirtualSourceTest, ImageLayoutTakesItsFrameAndFaultsFromTheConfiguration) {
     EXPECT_EQ(layoutCall(source, MSG_SET, layout), TWRC_FAILURE);
 }
 
-TEST(VirtualSourceTest, IdentityCarriesTheConfiguredTexts) {
+TEST(SimVirtualSourceTest, IdentityCarriesTheConfiguredTexts) {
     const VirtualSource source = makeSource(
         "ProductName = Model X100\nManufacturer = Lorvane\nProductFamily = Sheetfed\n"
         "Version = 3.2 Build 7\n");
@@ -411,7 +411,7 @@ TEST(VirtualSourceTest, IdentityCarriesTheConfiguredTexts) {
     EXPECT_EQ(identity.SupportedGroups, DG_CONTROL | DG_IMAGE);
 }
 
-TEST(VirtualSourceTest, OtherCallsAndMissingDataFail) {
+TEST(SimVirtualSourceTest, OtherCallsAndMissingDataFail) {
     VirtualSource source = makeSource("cap ICAP_UNITS = onevalue uint16 2");
     TW_CAPABILITY request{ICAP_UNITS, TWON_DONTCARE16, nullptr};
     EXPECT_EQ(source.handle(DG_CONTROL, DAT_CAPABILITY, MSG_GET, nullptr), TWRC_FAILURE);
