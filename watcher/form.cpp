@@ -71,6 +71,10 @@ void TForm1::Timer1Timer() {
 // Steps 7 to 12 of the tick: select, log, refresh, and start the scanning program on paper.
 void TForm1::checkFeeder(std::int32_t& step, TextLines& logText) {
     step = 0;
+    if (!params_) {
+        // Its creation failed at start (the failure was reported then); try again.
+        params_ = options_.makeFeeder();
+    }
     params_->SelectSourceByName(settings_.value("ScanSource"));
     step = 1;
     logText = {stepOneText(language())};

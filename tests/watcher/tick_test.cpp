@@ -221,6 +221,26 @@ TEST_F(Tick, AFailureLogThatCannotBeWrittenReachesTheCrashReporterAndStopsTheTim
     EXPECT_TRUE(logsOfStep(0).empty());
 }
 
+TEST_F(Tick, AParametersObjectThatFailedAtStartIsMadeAtTheNextTick) {
+    FormOptions options;
+    options.hasArgument = true;
+    int made = 0;
+    options.makeFeeder = [&]() -> std::unique_ptr<ScannerFeeder> {
+        if (made++ == 0) {
+            throw std::bad_alloc();
+        }
+        return std::make_unique<FakeFeeder>(script_);
+    };
+    options.programFolder = [this] { return folderName_; };
+    ::testing::internal::CaptureStderr();
+    TForm1 form(application_, std::move(options));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quorvel: M\xE9moire insuffisante\n");
+    EXPECT_EQ(form.settings().lines().size(), 0u) << "the failure left FormCreate early";
+    form.Timer1Timer();
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(script_->calls.size(), 3u);
+}
+
 TEST_F(Tick, RunWithoutArgumentMakesOneCheckAndEnds) {
     auto form = makeForm(false);
     application_.run();
