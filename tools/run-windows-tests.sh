@@ -67,9 +67,13 @@ prepare_prefix() {
     echo "Wine prefix: $WINEPREFIX (made in $(elapsed "$started" "$(now)") s)"
 }
 
-# The test executables the build made, in a stable order.
+# The executables whose tests CTest knows (every quorvel_add_test), in a stable order. They are
+# read from the test files CMake wrote, so helper programs and stale files are left out.
 test_executables() {
-    find "$build_dir/tests" -name '*.exe' -not -path '*/CMakeFiles/*' | sort
+    find "$build_dir" -name CTestTestfile.cmake -not -path '*/wine-prefix/*' -print0 |
+        xargs -0 sed -n 's/^include("\(.*_include\.cmake\)")$/\1/p' |
+        xargs -d '\n' sed -n 's/^ *TEST_EXECUTABLE \[==\[\(.*\)\]==\]$/\1/p' |
+        sort -u
 }
 
 count_lines() {
@@ -92,8 +96,11 @@ rm -f "$build_log"
 wine_started="$(now)"
 start_x_server || exit 1
 prepare_prefix || exit 1
-# One server for all runs, so each executable does not start its own.
+# One server for all runs, so each executable does not start its own. Wine's own services
+# start with the first program of a session and outlive it; they are started here, so that they
+# do not inherit a test's output.
 wineserver -p
+wine cmd /c exit </dev/null >/dev/null 2>&1
 
 mapfile -t executables < <(test_executables)
 if [ "${#executables[@]}" -eq 0 ]; then
@@ -116,10 +123,12 @@ for executable in "${executables[@]}"; do
     name="$(basename "$executable" .exe)"
     log="$log_dir/$name.log"
     started="$(now)"
+    (cd "$(dirname "$executable")" && timeout "$per_executable_timeout" wine "$executable") \
+        </dev/null >"$log.crlf" 2>&1
+    status=$?
     # Windows writes CR LF; the log keeps plain lines.
-    (cd "$(dirname "$executable")" && timeout "$per_executable_timeout" wine "$executable") 2>&1 |
-        tr -d '\r' >"$log"
-    status=${PIPESTATUS[0]}
+    tr -d '\r' <"$log.crlf" >"$log"
+    rm -f "$log.crlf"
     seconds="$(elapsed "$started" "$(now)")"
     passed="$(count_lines '^\[       OK \] ' "$log")"
     failed="$(count_lines '^\[  FAILED  \] .*\([0-9]+ ms\)$' "$log")"

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,17 +90,17 @@ class LoadedManager {
         return answer;
     }
 
-    // MSG_SET with a container allocated at its exact size and freed after the call.
+    // MSG_SET with a container allocated at its exact size and freed after the call, also when
+    // the call throws.
     std::uint16_t set(twain::TW_IDENTITY& destination, std::uint16_t cap, std::uint16_t conType,
                       const Bytes& bytes) {
-        platform::GlobalHandle block = platform::globalAlloc(bytes.size());
-        std::memcpy(platform::globalLock(block), bytes.data(), bytes.size());
-        platform::globalUnlock(block);
-        twain::TW_CAPABILITY request{cap, conType, block};
-        const std::uint16_t returnCode =
-            source(destination, twain::DG_CONTROL, twain::DAT_CAPABILITY, twain::MSG_SET, &request);
-        platform::globalFree(block);
-        return returnCode;
+        const std::unique_ptr<void, void (*)(void*)> block(platform::globalAlloc(bytes.size()),
+                                                           platform::globalFree);
+        std::memcpy(platform::globalLock(block.get()), bytes.data(), bytes.size());
+        platform::globalUnlock(block.get());
+        twain::TW_CAPABILITY request{cap, conType, block.get()};
+        return source(destination, twain::DG_CONTROL, twain::DAT_CAPABILITY, twain::MSG_SET,
+                      &request);
     }
 
   private:

@@ -104,7 +104,7 @@ TEST_P(OpenSourceTest, OpensTheSourceAskedFor) {
     ASSERT_EQ(manager.openSource(identity), row.returnCode);
     if (row.returnCode == TWRC_SUCCESS) {
         EXPECT_STREQ(identity.ProductName, row.opened);
-        EXPECT_EQ(identity.Id, row.openedId);
+        EXPECT_EQ(std::uint32_t{identity.Id}, row.openedId);  // a copy: the record is packed
         EXPECT_STREQ(identity.Manufacturer, "Lorvane");
         EXPECT_EQ(manager.closeSource(identity), TWRC_SUCCESS);
     }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/global_memory.h"
@@ -70,16 +71,16 @@ void expectContainer(VirtualSource& source, std::uint16_t cap, std::uint16_t con
     EXPECT_EQ(answer.bytes, expected);
 }
 
-// MSG_SET with a container allocated as a client allocates it, freed after the call.
+// MSG_SET with a container allocated as a client allocates it, freed after the call, also
+// when the call throws.
 std::uint16_t send(VirtualSource& source, std::uint16_t cap, std::uint16_t conType,
                    const Bytes& bytes) {
-    platform::GlobalHandle block = platform::globalAlloc(bytes.size());
-    std::memcpy(platform::globalLock(block), bytes.data(), bytes.size());
-    platform::globalUnlock(block);
-    TW_CAPABILITY request{cap, conType, block};
-    const std::uint16_t returnCode = source.handle(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &request);
-    platform::globalFree(block);
-    return returnCode;
+    const std::unique_ptr<void, void (*)(void*)> block(platform::globalAlloc(bytes.size()),
+                                                       platform::globalFree);
+    std::memcpy(platform::globalLock(block.get()), bytes.data(), bytes.size());
+    platform::globalUnlock(block.get());
+    TW_CAPABILITY request{cap, conType, block.get()};
+    return source.handle(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &request);
 }
 
 struct ContainerCase {
@@ -401,14 +402,15 @@ TEST(SimVirtualSourceTest, IdentityCarriesTheConfiguredTexts) {
         "ProductName = Model X100\nManufacturer = Lorvane\nProductFamily = Sheetfed\n"
         "Version = 3.2 Build 7\n");
     const TW_IDENTITY identity = source.identity();
-    EXPECT_EQ(identity.Id, 0u);
+    // Copies of the 32-bit fields: the record is packed, so they may be misaligned.
+    EXPECT_EQ(std::uint32_t{identity.Id}, 0u);
     EXPECT_STREQ(identity.ProductName, "Model X100");
     EXPECT_STREQ(identity.Manufacturer, "Lorvane");
     EXPECT_STREQ(identity.ProductFamily, "Sheetfed");
     EXPECT_STREQ(identity.Version.Info, "Build 7");
     EXPECT_EQ(identity.Version.MajorNum, 3);
     EXPECT_EQ(identity.Version.MinorNum, 2);
-    EXPECT_EQ(identity.SupportedGroups, DG_CONTROL | DG_IMAGE);
+    EXPECT_EQ(std::uint32_t{identity.SupportedGroups}, DG_CONTROL | DG_IMAGE);
 }
 
 TEST(SimVirtualSourceTest, OtherCallsAndMissingDataFail) {
@@ -420,7 +422,7 @@ TEST(SimVirtualSourceTest, OtherCallsAndMissingDataFail) {
     EXPECT_EQ(source.handle(DG_CONTROL, DAT_IDENTITY, MSG_GET, &request), TWRC_FAILURE);
     TW_IMAGELAYOUT layout{};
     EXPECT_EQ(source.handle(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GETFIRST, &layout), TWRC_FAILURE);
-    EXPECT_EQ(request.hContainer, nullptr);
+    EXPECT_EQ(static_cast<void*>(request.hContainer), nullptr);  // a copy of a packed field
 }
 
 }  // namespace
