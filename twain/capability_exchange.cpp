@@ -66,13 +66,7 @@ bool IETW_GetCapabilities(TIETwainParams& params, TIETwainCapabilities& capabili
     session.TransferMode = chooseTransferMode(params);
     const bool release = twainGlobals().ReleaseManagerAfterUse;
     const platform::WindowHandle proxy = CreateProxyWindow(session);
-    if (!IETW_LoadSourceManager(session)) {
-        DestroyProxyWindow(session, release);
-        return false;
-    }
-    if (!IETW_OpenSourceManager(session, proxy)) {
-        IETW_UnloadSourceManager(session, release);
-        DestroyProxyWindow(session, release);
+    if (!LoadAndOpenSourceManager(session, proxy, release)) {
         return false;
     }
     if (!IETW_OpenSource(session)) {

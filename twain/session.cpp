@@ -23,6 +23,23 @@ void callEntry(TIETwainSession& session, TW_IDENTITY* destination, std::uint32_t
         session.entry(&session.applicationIdentity, destination, dg, dat, msg, data);
 }
 
+// Both wrappers: a call that throws has failed, whatever the driver threw. The system's own
+// handlers would otherwise meet a driver's exception kinds, and one escaping the tick would stop
+// the polling for the rest of the run.
+bool callWrapped(TIETwainSession& session, TW_IDENTITY* destination, std::uint32_t dg,
+                 std::uint16_t dat, std::uint16_t msg, void* data) {
+    session.lastReturnCode = TWRC_FAILURE;
+    if (session.entry == nullptr) {
+        return false;
+    }
+    try {
+        callEntry(session, destination, dg, dat, msg, data);
+    } catch (...) {
+        session.lastReturnCode = TWRC_FAILURE;
+    }
+    return session.lastReturnCode == TWRC_SUCCESS;
+}
+
 }  // namespace
 
 TwainGlobalSettings& twainGlobals() {
@@ -57,31 +74,12 @@ void IETW_InitSession(TIETwainSession& session) {
 
 bool IETW_Mgr(TIETwainSession& session, std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
               void* data) {
-    session.lastReturnCode = TWRC_FAILURE;
-    if (session.entry == nullptr) {
-        return false;
-    }
-    try {
-        callEntry(session, nullptr, dg, dat, msg, data);
-    } catch (...) {
-        // A manager that throws has failed the call; nothing of it may reach the caller.
-    }
-    return session.lastReturnCode == TWRC_SUCCESS;
+    return callWrapped(session, nullptr, dg, dat, msg, data);
 }
 
 bool IETW_DS(TIETwainSession& session, std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
              void* data) {
-    session.lastReturnCode = TWRC_FAILURE;
-    if (session.entry == nullptr) {
-        return false;
-    }
-    try {
-        callEntry(session, &session.sourceIdentity, dg, dat, msg, data);
-    } catch (...) {
-        // Whatever a driver throws, the call has failed. Letting a driver's own exception kinds
-        // reach the tick would stop the polling for the rest of the run.
-    }
-    return session.lastReturnCode == TWRC_SUCCESS;
+    return callWrapped(session, &session.sourceIdentity, dg, dat, msg, data);
 }
 
 }  // namespace twain

@@ -108,6 +108,20 @@ bool IETW_CloseSourceManager(TIETwainSession& session, platform::WindowHandle wi
     return session.state <= kStateManagerLoaded;
 }
 
+bool LoadAndOpenSourceManager(TIETwainSession& session, platform::WindowHandle proxy,
+                              bool release) {
+    if (!IETW_LoadSourceManager(session)) {
+        DestroyProxyWindow(session, release);
+        return false;
+    }
+    if (!IETW_OpenSourceManager(session, proxy)) {
+        IETW_UnloadSourceManager(session, release);
+        DestroyProxyWindow(session, release);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Walks the manager's sources for one whose product name is `name`, byte for byte. Leaves the

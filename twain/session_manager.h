@@ -22,6 +22,10 @@ void DestroyProxyWindow(TIETwainSession& session, bool destroy);
 bool IETW_OpenSourceManager(TIETwainSession& session, platform::WindowHandle window);
 bool IETW_CloseSourceManager(TIETwainSession& session, platform::WindowHandle window);
 
+// Loads and opens the manager with `proxy` as its parent; on failure gives back what it took
+// (the library and the proxy window only when `release`) and returns false.
+bool LoadAndOpenSourceManager(TIETwainSession& session, platform::WindowHandle proxy, bool release);
+
 bool IETW_OpenSource(TIETwainSession& session);
 bool IETW_CloseSource(TIETwainSession& session);
 

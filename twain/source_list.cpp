@@ -55,13 +55,7 @@ bool IETW_GetSourceList(TIESourceList& list, TIETwainManagerLink& link,
     session.managerLink = &link;
     const bool release = twainGlobals().ReleaseManagerAfterUse;
     const platform::WindowHandle proxy = CreateProxyWindow(session);
-    if (!IETW_LoadSourceManager(session)) {
-        DestroyProxyWindow(session, release);
-        return false;
-    }
-    if (!IETW_OpenSourceManager(session, proxy)) {
-        IETW_UnloadSourceManager(session, release);
-        DestroyProxyWindow(session, release);
+    if (!LoadAndOpenSourceManager(session, proxy, release)) {
         return false;
     }
     walkSourcesOrClose(session, list);
