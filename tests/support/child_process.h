@@ -2,6 +2,7 @@
 // Runs a real executable as a child process, with its standard error in a file, and waits for it
 // with a time limit so that a hanging program fails the test instead of hanging it.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
