@@ -18,9 +18,17 @@ std::array<TIEList*, 12> valueLists(TIETwainCapabilities& c) {
             &c.Brightness,  &c.StandardSize, &c.Threshold,   &c.Rotation};
 }
 
+// A failed read stores its fallback; an attached observation also learns which read it was.
+void noteFailedRead(TIETwainSession& s, std::uint16_t capability) {
+    if (TIESnapshotObservation* observation = s.parameters->SnapshotObservation()) {
+        observation->failedReads.push_back(capability);
+    }
+}
+
 void readDoubles(TIETwainSession& s, TIEDoubleList& list, std::uint16_t capability,
                  bool addOne = false) {
     if (!GetFix32asDouble(s, list, capability)) {
+        noteFailedRead(s, capability);
         list.Clear();
         if (addOne) {
             list.Add(1.0);
@@ -31,6 +39,7 @@ void readDoubles(TIETwainSession& s, TIEDoubleList& list, std::uint16_t capabili
 void readIntegers(TIETwainSession& s, TIEIntegerList& list, std::uint16_t capability,
                   bool addZero = false) {
     if (!GetUINT16asInteger(s, list, capability)) {
+        noteFailedRead(s, capability);
         list.Clear();
         if (addZero) {
             list.Add(0);
@@ -40,12 +49,32 @@ void readIntegers(TIETwainSession& s, TIEIntegerList& list, std::uint16_t capabi
 
 void readBool(TIETwainSession& s, bool& field, std::uint16_t capability, bool fallback) {
     bool value = false;
-    field = GetOneBool(s, value, capability) ? value : fallback;
+    const bool read = GetOneBool(s, value, capability);
+    if (!read) {
+        noteFailedRead(s, capability);
+    }
+    field = read ? value : fallback;
 }
 
 void readDouble(TIETwainSession& s, double& field, std::uint16_t capability, double fallback) {
     double value = 0.0;
-    field = GetOneFIX32asDouble(s, value, capability) ? value : fallback;
+    const bool read = GetOneFIX32asDouble(s, value, capability);
+    if (!read) {
+        noteFailedRead(s, capability);
+    }
+    field = read ? value : fallback;
+}
+
+using IntegerReader = bool (*)(TIETwainSession&, std::int32_t&, std::uint16_t);
+
+// A one-value integer into `value`; false when the read failed.
+bool readInteger(TIETwainSession& s, IntegerReader reader, std::int32_t& value,
+                 std::uint16_t capability) {
+    if (reader(s, value, capability)) {
+        return true;
+    }
+    noteFailedRead(s, capability);
+    return false;
 }
 
 // Rows 3 to 33 of the read order; rows 1 and 2, the resolutions, are always read.
@@ -69,22 +98,25 @@ void readTheRest(TIETwainSession& s, TIETwainCapabilities& c) {
     readBool(s, c.AutoRotate, ICAP_AUTOMATICROTATE, false);
     std::int32_t value = 0;
     c.AutoDiscardBlankPages =
-        GetOneINT32asInteger(s, value, ICAP_AUTODISCARDBLANKPAGES) ? value : -2;
-    c.Filter = GetOneUINT16asInteger(s, value, ICAP_FILTER)
+        readInteger(s, GetOneINT32asInteger, value, ICAP_AUTODISCARDBLANKPAGES) ? value : -2;
+    c.Filter = readInteger(s, GetOneUINT16asInteger, value, ICAP_FILTER)
                    ? static_cast<std::uint8_t>((value + 1) % 256)
                    : std::uint8_t{0};
     readDouble(s, c.Highlight, ICAP_HIGHLIGHT, -1.0);
     readDouble(s, c.Shadow, ICAP_SHADOW, -1.0);
     readBool(s, c.AutomaticScan, CAP_AUTOSCAN, false);
     readBool(s, c.DeviceOnline, CAP_DEVICEONLINE, false);
-    c.TransferCount = GetOneINT16asInteger(s, value, CAP_XFERCOUNT) ? value : -2;
+    c.TransferCount = readInteger(s, GetOneINT16asInteger, value, CAP_XFERCOUNT) ? value : -2;
     readBool(s, c.FeederLoaded, CAP_FEEDERLOADED, false);
     readBool(s, c.PaperDetectable, CAP_PAPERDETECTABLE, false);
     readBool(s, c.DuplexEnabled, CAP_DUPLEXENABLED, false);
-    c.DuplexSupported = GetOneUINT16asInteger(s, value, CAP_DUPLEX) && value != TWDX_NONE;
+    c.DuplexSupported =
+        readInteger(s, GetOneUINT16asInteger, value, CAP_DUPLEX) && value != TWDX_NONE;
     readIntegers(s, c.Orientation, ICAP_ORIENTATION, true);
     readIntegers(s, c.StandardSize, ICAP_SUPPORTEDSIZES);
     readBool(s, c.ProgressIndicators, CAP_INDICATORS, true);
+    // The frame is no capability and is never read in this system (AcquireFrameEnabled stays
+    // false), so an observation does not follow it.
     if (c.AcquireFrameEnabled) {
         GetAcquireFrame(s, c.AcquireFrame.left, c.AcquireFrame.top, c.AcquireFrame.right,
                         c.AcquireFrame.bottom);
@@ -93,24 +125,39 @@ void readTheRest(TIETwainSession& s, TIETwainCapabilities& c) {
 
 }  // namespace
 
-void SetUnitsToInches(TIETwainSession& session) {
+TIEUnitsOutcome SetUnitsToInches(TIETwainSession& session) {
     TIEIntegerList units;
-    if (GetUINT16asInteger(session, units, ICAP_UNITS) && units.CurrentValue() != TWUN_INCHES) {
-        units.SetCurrentValue(TWUN_INCHES);
-        SetIntegerAsUINT16Capability(session, units, ICAP_UNITS);
+    if (!GetUINT16asInteger(session, units, ICAP_UNITS)) {
+        return {TIEUnitsStep::ReadFailed, 0};
     }
+    const std::int32_t sourceUnit = units.CurrentValue();
+    if (sourceUnit == TWUN_INCHES) {
+        return {TIEUnitsStep::AlreadyInches, sourceUnit};
+    }
+    units.SetCurrentValue(TWUN_INCHES);
+    const bool set = SetIntegerAsUINT16Capability(session, units, ICAP_UNITS);
+    return {set ? TIEUnitsStep::SetToInches : TIEUnitsStep::SetRefused, sourceUnit};
 }
 
 void IETW_ReadCapabilities(TIETwainSession& session, TIETwainCapabilities& capabilities,
                            bool writeBack) {
     const bool skip = session.parameters->SkipCapabilities();
+    TIESnapshotObservation* observation = session.parameters->SnapshotObservation();
+    if (observation != nullptr) {
+        *observation = TIESnapshotObservation{};
+        observation->taken = true;
+    }
     std::array<TIEChangeSet, 12> saved;
     const auto lists = valueLists(capabilities);
     for (std::size_t i = 0; i < lists.size(); ++i) {
         saved[i] = lists[i]->Changed();
     }
     if (!skip) {
-        SetUnitsToInches(session);
+        const TIEUnitsOutcome units = SetUnitsToInches(session);
+        if (observation != nullptr) {
+            observation->unitsStep = units.step;
+            observation->sourceUnit = units.sourceUnit;
+        }
     }
     readDoubles(session, capabilities.XResolution, ICAP_XRESOLUTION);
     readDoubles(session, capabilities.YResolution, ICAP_YRESOLUTION);

@@ -55,31 +55,32 @@ std::string TIETwainParams::SourceName(std::int32_t index) {
     return {};
 }
 
+TIESourceMatch matchSourceName(const TIESourceList& list, std::string_view name) {
+    const std::string key = upperCaseAscii(name);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (upperCaseAscii(trimControlAndBlanks(productName(*list[i]))) == key) {
+            return {static_cast<std::int32_t>(i), TIESelectionPass::Exact, 0};
+        }
+    }
+    TIESourceMatch match;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string trimmed = trimControlAndBlanks(productName(*list[i]));
+        const std::size_t n = std::min(trimmed.size(), key.size());
+        if (n > match.prefixLength && upperCaseAscii(trimmed.substr(0, n)) == key.substr(0, n)) {
+            match = {static_cast<std::int32_t>(i), TIESelectionPass::Prefix, n};
+        }
+    }
+    return match;
+}
+
 bool TIETwainParams::SelectSourceByName(const std::string& name) {
     FillSourceList();
-    const std::string key = upperCaseAscii(name);
-    std::int32_t chosen = -1;
-    for (std::size_t i = 0; i < sourceList_.size() && chosen < 0; ++i) {
-        if (upperCaseAscii(trimControlAndBlanks(productName(*sourceList_[i]))) == key) {
-            chosen = static_cast<std::int32_t>(i);
-        }
-    }
-    if (chosen < 0) {
-        std::size_t best = 0;
-        for (std::size_t i = 0; i < sourceList_.size(); ++i) {
-            const std::string trimmed = trimControlAndBlanks(productName(*sourceList_[i]));
-            const std::size_t n = std::min(trimmed.size(), key.size());
-            if (n > best && upperCaseAscii(trimmed.substr(0, n)) == key.substr(0, n)) {
-                chosen = static_cast<std::int32_t>(i);
-                best = n;
-            }
-        }
-    }
-    if (chosen < 0) {
+    const TIESourceMatch match = matchSourceName(sourceList_, name);
+    if (match.index < 0) {
         return false;
     }
-    if (chosen != selectedSource_) {
-        SetSelectedSource(chosen);
+    if (match.index != selectedSource_) {
+        SetSelectedSource(match.index);
     }
     return true;
 }

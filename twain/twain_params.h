@@ -12,6 +12,7 @@
 #include "twain/capability_record.h"
 #include "twain/component.h"
 #include "twain/session.h"
+#include "twain/snapshot_observation.h"
 #include "twain/twain_records.h"
 
 namespace twain {
@@ -83,6 +84,12 @@ class TIETwainParams {
     TIETwainCapabilities& Capabilities() { return capabilities_; }
     TIETwainManagerLink& ManagerLink() { return managerLink_; }
 
+    // Where the snapshot reports its failed reads and its units step; none by default.
+    TIESnapshotObservation* SnapshotObservation() const { return snapshotObservation_; }
+    void SetSnapshotObservation(TIESnapshotObservation* observation) {
+        snapshotObservation_ = observation;
+    }
+
   private:
     TIETwainCapabilities& snapshot();
 
@@ -94,6 +101,7 @@ class TIETwainParams {
     TIETwainCapabilities capabilities_;
     bool skipCapabilities_ = false;
     TIETwainManagerLink managerLink_;
+    TIESnapshotObservation* snapshotObservation_ = nullptr;
 };
 
 }  // namespace twain
