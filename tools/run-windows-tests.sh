@@ -55,16 +55,23 @@ start_x_server() {
 }
 
 prepare_prefix() {
-    if [ -f "$WINEPREFIX/system.reg" ]; then
-        echo "Wine prefix: $WINEPREFIX (present)"
-        return 0
-    fi
     local started
     started="$(now)"
-    mkdir -p "$WINEPREFIX"
-    wine wineboot --init >/dev/null 2>&1
-    wineserver -w
-    echo "Wine prefix: $WINEPREFIX (made in $(elapsed "$started" "$(now)") s)"
+    if [ -f "$WINEPREFIX/system.reg" ]; then
+        echo "Wine prefix: $WINEPREFIX (present)"
+    else
+        mkdir -p "$WINEPREFIX"
+        wine wineboot --init >/dev/null 2>&1
+        wineserver -w
+    fi
+    # Without a window manager on the X server, Wine waits for one to confirm every window it
+    # shows or hides. Unmanaged windows need no confirmation.
+    if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+            </dev/null >/dev/null 2>&1
+        wineserver -w
+        echo "Wine prefix: $WINEPREFIX (made in $(elapsed "$started" "$(now)") s)"
+    fi
 }
 
 # The executables whose tests CTest knows (every quorvel_add_test), in a stable order. They are

@@ -108,12 +108,15 @@ bool isFileWithValidTimestamp(const std::string& path) {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return false;
     }
-    // A DOS date holds the years 1980 to 2107 only.
+    // A DOS date holds the years 1980 to 2107 only. Windows refuses the conversion outside
+    // them; Wine lets later years wrap round, so the year is looked at as well.
     FILETIME local{};
     WORD dosDate = 0;
     WORD dosTime = 0;
+    SYSTEMTIME localDate{};
     return ::FileTimeToLocalFileTime(&found.ftLastWriteTime, &local) != FALSE &&
-           ::FileTimeToDosDateTime(&local, &dosDate, &dosTime) != FALSE;
+           ::FileTimeToDosDateTime(&local, &dosDate, &dosTime) != FALSE &&
+           ::FileTimeToSystemTime(&local, &localDate) != FALSE && localDate.wYear <= 2107;
 }
 
 }  // namespace platform
