@@ -41,6 +41,14 @@ Clock* current = &realClock;
 
 }  // namespace
 
+LocalTime Clock::localTime() {
+    const time_t now = ::time(nullptr);
+    tm local{};
+    ::localtime_r(&now, &local);
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                     local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
 Clock& clock() {
     return *current;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The monotonic clock the POSIX message queue waits on. Tests install a clock that jumps to
-// each deadline instead of sleeping.
+// The monotonic clock the POSIX message queue waits on, and the wall clock that names the step
+// logs. Tests install a clock that jumps to each deadline instead of sleeping.
 
 #include <cstdint>
 #include <limits>
+
+#include "platform/local_time.h"
 
 namespace platform::posix {
 
@@ -15,6 +17,8 @@ class Clock {
     virtual std::int64_t nowMs() = 0;
     // Returns at `deadlineMs` at the latest, earlier when `fd` (if not -1) becomes readable.
     virtual void waitUntil(std::int64_t deadlineMs, int fd) = 0;
+    // The machine's local time; a test clock may let the time of day follow its own time.
+    virtual LocalTime localTime();
 };
 
 Clock& clock();

@@ -1,7 +1,6 @@
 // Process-level services on POSIX: program folder, local time, locale comparison, the crash
 // reporter.
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,6 +9,7 @@
 
 #include "platform/crash_reporter.h"
 #include "platform/local_time.h"
+#include "platform/posix/clock.h"
 #include "platform/program_folder.h"
 #include "platform/text_compare.h"
 
@@ -23,11 +23,7 @@ std::string programFolder() {
 }
 
 LocalTime localTime() {
-    const time_t now = ::time(nullptr);
-    tm local{};
-    ::localtime_r(&now, &local);
-    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                     local.tm_hour,        local.tm_min,     local.tm_sec};
+    return posix::clock().localTime();
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
