@@ -22,7 +22,7 @@ has_candidate() {
     apt-cache policy "$1" 2>/dev/null | grep -q 'Candidate: [^(]'
 }
 
-wanted=(g++-mingw-w64-i686 wine wine32:i386 xvfb xauth)
+wanted=(g++-mingw-w64-i686 wine wine32:i386 xvfb)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     as_root dpkg --add-architecture i386
