@@ -16,8 +16,8 @@ struct TakenMessage {
     MSG msg{};
 };
 
-// Dispatch follows the take at once on the one thread; the ring only has to outlast the few
-// messages taken by nested drains before an outer dispatch.
+// Callers dispatch a message soon after taking it; the ring lets one hold a few taken messages
+// before dispatching them. An older message's slot is reused and its dispatch does nothing.
 std::array<TakenMessage, 16>& takenMessages() {
     static std::array<TakenMessage, 16> ring;
     return ring;
