@@ -1,0 +1,31 @@
+#pragma once
+// The probe's command line: an optional source name and a few options.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace probe {
+
+struct ProbeOptions {
+    // The name to explain; none: the ScanSource of the tesk.ini beside the probe.
+    std::optional<std::string> name;
+    bool json = false;
+    bool watch = false;
+    std::chrono::milliseconds interval{2000};
+    bool help = false;
+};
+
+// The options, or the one-line reason why the command line is not understood.
+struct ParsedCommandLine {
+    std::optional<ProbeOptions> options;
+    std::string error;
+};
+
+// The arguments after the program's own name.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+std::string helpText();
+
+}  // namespace probe

@@ -1,0 +1,21 @@
+#include "probe/manager_diagnosis.h"
+
+#include "platform/dynamic_library.h"
+#include "probe/quoted_text.h"
+
+namespace probe {
+
+std::string managerFailureText(const std::string& managerPath,
+                               const twain::TIETwainManagerLink& link) {
+    const std::string path = visibleText(managerPath);
+    if (!platform::isRegularFile(managerPath)) {
+        return "no TWAIN data source manager at " + path;
+    }
+    if (link.library == nullptr) {
+        return "the TWAIN data source manager " + path +
+               " cannot be loaded: not a library, or without DSM_Entry";
+    }
+    return "the TWAIN data source manager " + path + " refused to open";
+}
+
+}  // namespace probe

@@ -1,0 +1,67 @@
+#include "probe/probe_run.h"
+
+#include "platform/dynamic_library.h"
+#include "probe/configured_name.h"
+#include "probe/feeder_watch.h"
+#include "probe/json_report.h"
+#include "probe/manager_diagnosis.h"
+#include "probe/selection_explanation.h"
+#include "probe/snapshot_entries.h"
+#include "probe/source_description.h"
+#include "probe/text_report.h"
+#include "twain/twain_params.h"
+
+namespace probe {
+namespace {
+
+std::string sourceFailureText(const ProbeReport& report) {
+    const std::int32_t index = report.selection.openedIndex;
+    if (index < 0) {
+        return "the manager's default source cannot be opened";
+    }
+    return sourceLabel(report, index) + " cannot be opened";
+}
+
+}  // namespace
+
+int runProbe(const ProbeOptions& options, std::ostream& out, std::ostream& err) {
+    // The parameters object the watcher makes, with an observation of its snapshots.
+    twain::TIETwainParams params(nullptr, true);
+    twain::TIESnapshotObservation observation;
+    params.SetSnapshotObservation(&observation);
+
+    ProbeReport report;
+    report.managerPath = platform::twainManagerPath();
+    params.FillSourceList();
+    if (!params.SourceListFilled()) {
+        err << kProgramName << ": " << managerFailureText(report.managerPath, params.ManagerLink())
+            << std::endl;
+        return kExitManagerUnavailable;
+    }
+    for (const auto& identity : params.SourceList()) {
+        report.sources.push_back(describeSource(*identity));
+    }
+
+    const ConfiguredName configured = configuredName(options.name);
+    report.selection = explainSelection(params.SourceList(), configured);
+    // The watcher's own selection, which takes the read-only snapshot when it changes the
+    // selected source; otherwise the lazy refresh takes it. Either way the source is opened once.
+    params.SelectSourceByName(configured.name);
+    params.EnsureSnapshot();
+    if (observation.taken) {
+        report.snapshot = snapshotEntries(params.Capabilities(), observation);
+    }
+    report.feeder = feederState(params.Capabilities(), observation);
+
+    out << (options.json ? jsonReport(report) : textReport(report)) << std::flush;
+    if (!observation.taken) {
+        err << kProgramName << ": " << sourceFailureText(report) << std::endl;
+        return kExitSourceUnavailable;
+    }
+    if (options.watch) {
+        watchFeeder(params, observation, report.feeder, options, out);
+    }
+    return kExitDone;
+}
+
+}  // namespace probe
