@@ -1,0 +1,67 @@
+#pragma once
+// The real watcher — TForm1 with its TWAIN parameters object — in a temporary program folder on
+// the simulated scanner, its message loop driven by simulated time, one tick at a time.
+
+#include <memory>
+#include <string>
+
+#include "platform/local_time.h"
+#include "platform/message_queue.h"
+#include "simulated_time.h"
+#include "temp_folder.h"
+#include "tools/simscanner/sim_harness.h"
+#include "twain/session.h"
+#include "watcher/application.h"
+#include "watcher/form.h"
+
+namespace testing_support {
+
+inline const char* const kWatchedSource = "Model X100";
+inline const char* const kEnglishSettings = "ScanSource=Model X100\r\nlangue=ANG\r\n";
+
+class RunningWatcher {
+  public:
+    explicit RunningWatcher(const std::string& scannerConfig,
+                            const std::string& settings = kEnglishSettings)
+        : scanner_(std::make_unique<simscanner::SimulatedScanner>(scannerConfig)) {
+        twain::twainGlobals() = twain::TwainGlobalSettings{};
+        folder_.write("tesk.ini", settings);
+        watcher::FormOptions options;
+        options.hasArgument = true;
+        options.programFolder = [folder = folder_.withSeparator()] { return folder; };
+        form_ = std::make_unique<watcher::TForm1>(application_, std::move(options));
+    }
+    ~RunningWatcher() {
+        form_.reset();
+        twain::twainGlobals() = twain::TwainGlobalSettings{};
+    }
+    RunningWatcher(const RunningWatcher&) = delete;
+    RunningWatcher& operator=(const RunningWatcher&) = delete;
+
+    // Lets the message loop run until it has handled one more timer message: a tick, unless the
+    // timer was stopped. Returns the time of day at which it ran.
+    platform::LocalTime tick() {
+        for (;;) {
+            const platform::Message message = platform::waitMessage();
+            const platform::LocalTime now = time_.localTime();
+            platform::dispatchMessage(message);
+            if (message.kind == platform::Message::Kind::Timer) {
+                return now;
+            }
+        }
+    }
+
+    SimulatedTime& time() { return time_; }
+    simscanner::SimulatedScanner& scanner() { return *scanner_; }
+    const TempFolder& folder() const { return folder_; }
+    watcher::TForm1& form() { return *form_; }
+
+  private:
+    SimulatedTime time_;
+    std::unique_ptr<simscanner::SimulatedScanner> scanner_;
+    TempFolder folder_;
+    watcher::Application application_;
+    std::unique_ptr<watcher::TForm1> form_;
+};
+
+}  // namespace testing_support
