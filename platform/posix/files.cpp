@@ -62,16 +62,6 @@ std::string systemErrorText(int errorCode) {
     return result;
 }
 
-std::string cannotOpenMessage(const std::string& path, int errorCode) {
-    return "Impossible d'ouvrir le fichier \"" + path + "\". " + systemErrorText(errorCode);
-}
-
-std::string cannotCreateMessage(const std::string& path, int errorCode) {
-    return "Impossible de cr\xE9"
-           "er le fichier \"" +
-           path + "\". " + systemErrorText(errorCode);
-}
-
 std::string readWholeFile(const std::string& path) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {

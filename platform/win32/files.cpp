@@ -53,16 +53,6 @@ std::string systemErrorText(int errorCode) {
     return result;
 }
 
-std::string cannotOpenMessage(const std::string& path, int errorCode) {
-    return "Impossible d'ouvrir le fichier \"" + path + "\". " + systemErrorText(errorCode);
-}
-
-std::string cannotCreateMessage(const std::string& path, int errorCode) {
-    return "Impossible de cr\xE9"
-           "er le fichier \"" +
-           path + "\". " + systemErrorText(errorCode);
-}
-
 std::string readWholeFile(const std::string& path) {
     FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
-using platform_testing::eventually;
+using testing_support::eventually;
 using testing_support::TempFolder;
 
 #if defined(_WIN32)

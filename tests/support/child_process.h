@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "eventually.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -78,18 +80,5 @@ class ChildProcess {
     int status_ = -1;
     std::string stderrPath_;
 };
-
-// Polls `condition` every 20 ms until it holds or the limit passes.
-template <typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 }  // namespace testing_support

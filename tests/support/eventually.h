@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-namespace platform_testing {
+namespace testing_support {
 
 template <typename Condition>
 bool eventually(Condition condition, std::chrono::milliseconds limit) {
@@ -19,4 +19,4 @@ bool eventually(Condition condition, std::chrono::milliseconds limit) {
     return true;
 }
 
-}  // namespace platform_testing
+}  // namespace testing_support
