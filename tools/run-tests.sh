@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the default build, then the address+undefined sanitizer build.
-# Installs missing Debian packages first when run as root.
+# Builds and runs every test: the default build, the address+undefined sanitizer build, and the
+# 32-bit Windows build under Wine. Installs missing Debian packages first when run as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +14,7 @@ for preset in default sanitize; do
     echo "=== ${preset} tests"
     ctest --preset "${preset}" -j"${jobs}"
 done
+
+echo "=== windows build, tests under Wine"
+bash tools/install-windows-deps.sh
+bash tools/run-windows-tests.sh
