@@ -5,7 +5,7 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-std::string escaped(std::string_view bytes, bool quoteQuotes) {
+std::string escaped(std::string_view bytes, bool quoted) {
     std::string out;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
@@ -13,7 +13,7 @@ std::string escaped(std::string_view bytes, bool quoteQuotes) {
             out += "\\x";
             out += kHexDigits[byte >> 4];
             out += kHexDigits[byte & 0x0F];
-        } else if (c == '\\' || (quoteQuotes && c == '"')) {
+        } else if (quoted && (c == '\\' || c == '"')) {
             out += '\\';
             out += c;
         } else {
