@@ -69,8 +69,7 @@ std::string matchText(const ProbeReport& report) {
     const std::string chosen = sourceLabel(report, match.index);
     switch (match.pass) {
         case twain::TIESelectionPass::Exact:
-            return chosen + ", by the exact pass: its product name, trimmed, equals the name " +
-                   "letter case aside";
+            return chosen + ", by the exact pass: equal, letter case aside";
         case twain::TIESelectionPass::Prefix:
             return chosen + ", by the prefix pass: " + std::to_string(match.prefixLength) +
                    " bytes agree, letter case aside";

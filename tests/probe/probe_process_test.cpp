@@ -171,8 +171,7 @@ TEST_F(ProbeProcess, ExplainsTheSelectionOfTheReadmesExamples) {
         std::string openedName;
     } cases[] = {
         {"model x100", false,
-         "source 2 \"Model X100\", by the exact pass: its product name, trimmed, equals the name "
-         "letter case aside",
+         "source 2 \"Model X100\", by the exact pass: equal, letter case aside",
          "source 2 \"Model X100\"", "Model X100"},
         {"Model X", true,
          "source 1 \"Model X100 TWAIN\", by the prefix pass: 7 bytes agree, letter case aside",
