@@ -97,7 +97,8 @@ Options:
   --json              the report as JSON; bytes from 0x80 of names (Windows-1252)
                       are written as \u00XX
   --watch             after the report, check the feeder every few seconds and
-                      print a line whenever its state changes; Ctrl-C stops
+                      print a line whenever its state changes (with --json, one
+                      JSON object a line); Ctrl-C stops
   --interval=SECONDS  the time between two checks of --watch (default 2)
   --help              this text
   --                  what follows is NAME, even when it begins with -

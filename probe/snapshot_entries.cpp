@@ -38,11 +38,12 @@ struct Row {
     const char* note;
 };
 
-#define QUORVEL_PROBE_ROW(field, capability, expression, note)                              \
-    Row {                                                                                   \
-#field, #capability, twain::capability,                                             \
-            [](const TIETwainCapabilities& c) -> SnapshotValue { return expression; }, note \
-    }
+// One row: the field's name, the capability's name and number, and how the value is taken.
+// clang-format off
+#define QUORVEL_PROBE_ROW(field, capability, expression, note)                         \
+    Row{#field, #capability, twain::capability,                                        \
+        [](const TIETwainCapabilities& c) -> SnapshotValue { return expression; }, note}
+// clang-format on
 
 // The feeder and duplex rows come first: they decide whether the watcher can work.
 const Row kFeederRows[] = {
