@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 namespace twain {
 namespace {
@@ -14,6 +15,11 @@ struct ToFix32Case {
     std::int16_t whole;
     std::uint16_t frac;
 };
+
+// Shown by GoogleTest and CTest in place of the case's bytes.
+void PrintTo(const ToFix32Case& c, std::ostream* out) {
+    *out << c.value << " -> " << c.whole << "," << c.frac;
+}
 
 class DoubleToFix32Test : public testing::TestWithParam<ToFix32Case> {};
 

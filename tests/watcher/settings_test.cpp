@@ -18,6 +18,11 @@ struct LookupCase {
     std::string expected;
 };
 
+// Shown by GoogleTest and CTest in place of the case's bytes.
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class SettingsLookup : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(SettingsLookup, FindsTheFirstMatchingNameByteForByte) {
