@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the 32-bit Windows program and its tests with the windows preset, then runs every test
 # executable once under Wine, with a Wine prefix of its own in the build folder and a private
-# X server for the windows the tests make. Prints a summary in the manner of ctest and fails
-# when any test fails or any test executable does not finish.
+# X server for the windows the tests make, and last the end-to-end test (tests/wine/
+# end_to_end.sh): Quorvel.exe through Wine's TWAIN_32.DLL to the virtual data source. Prints a
+# summary in the manner of ctest and fails when any test fails or any test program does not
+# finish.
 #
-# Needs what tools/install-windows-deps.sh installs.
+# Installs what it needs first (tools/install-windows-deps.sh; as root, or with sudo).
 set -uo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,67 +14,13 @@ build_dir="$source_dir/build/windows"
 jobs="${QUORVEL_JOBS:-2}"
 per_executable_timeout="${QUORVEL_WINE_TEST_TIMEOUT:-300}"
 
-export WINEPREFIX="$build_dir/wine-prefix"
-export WINEARCH=win32
-export WINEDEBUG=-all
-# No offers to install Mono or Gecko (there is nothing to fetch them from, and the offer is a
-# dialog nobody would answer) and no menu entries for the prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# shellcheck source=../tests/wine/wine_session.sh
+source "$source_dir/tests/wine/wine_session.sh"
+use_wine_prefix "$build_dir/wine-prefix"
+trap stop_wine_session EXIT
 
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
-
-xvfb_pid=""
-cleanup() {
-    if [ -d "$WINEPREFIX" ]; then
-        wineserver -k >/dev/null 2>&1 || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-}
-trap cleanup EXIT
-
-start_x_server() {
-    local display_file
-    display_file="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 100); do
-        if [ -s "$display_file" ]; then
-            break
-        fi
-        sleep 0.1
-    done
-    if [ ! -s "$display_file" ]; then
-        echo "run-windows-tests: Xvfb did not start" >&2
-        rm -f "$display_file"
-        return 1
-    fi
-    export DISPLAY=":$(head -n1 "$display_file")"
-    rm -f "$display_file"
-}
-
-prepare_prefix() {
-    local started
-    started="$(now)"
-    if [ -f "$WINEPREFIX/system.reg" ]; then
-        echo "Wine prefix: $WINEPREFIX (present)"
-    else
-        mkdir -p "$WINEPREFIX"
-        wine wineboot --init >/dev/null 2>&1
-        wineserver -w
-    fi
-    # Without a window manager on the X server, Wine waits for one to confirm every window it
-    # shows or hides. Unmanaged windows need no confirmation.
-    if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
-        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
-            </dev/null >/dev/null 2>&1
-        wineserver -w
-        echo "Wine prefix: $WINEPREFIX (made in $(elapsed "$started" "$(now)") s)"
-    fi
-}
+now() { wine_session_now; }
+elapsed() { wine_session_elapsed "$@"; }
 
 # The executables whose tests CTest knows (every quorvel_add_test), in a stable order. They are
 # read from the test files CMake wrote, so helper programs and stale files are left out.
@@ -88,6 +36,8 @@ count_lines() {
     grep -cE "$pattern" "$file" || true
 }
 
+bash "$source_dir/tools/install-windows-deps.sh" || exit 1
+
 # --- build ---------------------------------------------------------------------------------
 build_log="$(mktemp)"
 if ! (cd "$source_dir" && cmake --preset windows && cmake --build "$build_dir" -j"$jobs") \
@@ -101,13 +51,7 @@ rm -f "$build_log"
 
 # --- run under Wine ------------------------------------------------------------------------
 wine_started="$(now)"
-start_x_server || exit 1
-prepare_prefix || exit 1
-# One server for all runs, so each executable does not start its own. Wine's own services
-# start with the first program of a session and outlive it; they are started here, so that they
-# do not inherit a test's output.
-wineserver -p
-wine cmd /c exit </dev/null >/dev/null 2>&1
+start_wine_session || exit 1
 
 mapfile -t executables < <(test_executables)
 if [ "${#executables[@]}" -eq 0 ]; then
@@ -124,18 +68,24 @@ total_passed=0
 total_failed=0
 total_skipped=0
 failed_executables=()
+runs=$((${#executables[@]} + 1))
 index=0
-for executable in "${executables[@]}"; do
+
+# Runs one test program (a name for it, the folder to run it from, then the command and its
+# arguments) and adds up the GoogleTest lines of its output.
+run_tests_of() {
+    local name="$1" folder="$2"
+    shift 2
     index=$((index + 1))
-    name="$(basename "$executable" .exe)"
-    log="$log_dir/$name.log"
+    local log="$log_dir/$name.log"
+    local started
     started="$(now)"
-    (cd "$(dirname "$executable")" && timeout "$per_executable_timeout" wine "$executable") \
-        </dev/null >"$log.crlf" 2>&1
-    status=$?
+    (cd "$folder" && timeout "$per_executable_timeout" "$@") </dev/null >"$log.crlf" 2>&1
+    local status=$?
     # Windows writes CR LF; the log keeps plain lines.
     tr -d '\r' <"$log.crlf" >"$log"
     rm -f "$log.crlf"
+    local seconds passed failed skipped verdict
     seconds="$(elapsed "$started" "$(now)")"
     passed="$(count_lines '^\[       OK \] ' "$log")"
     failed="$(count_lines '^\[  FAILED  \] .*\([0-9]+ ms\)$' "$log")"
@@ -152,13 +102,19 @@ for executable in "${executables[@]}"; do
     total_failed=$((total_failed + failed))
     total_skipped=$((total_skipped + skipped))
     printf '%3d/%d Test #%d: %s %s %s %8s sec  (%d passed, %d failed)\n' \
-        "$index" "${#executables[@]}" "$index" "$name" \
+        "$index" "$runs" "$index" "$name" \
         "$(printf '%*s' $((45 - ${#name})) '' | tr ' ' '.')" "$verdict" "$seconds" \
         "$passed" "$failed"
     if [ "$verdict" != "Passed" ]; then
         sed 's/^/    /' "$log"
     fi
+}
+
+for executable in "${executables[@]}"; do
+    run_tests_of "$(basename "$executable" .exe)" "$(dirname "$executable")" wine "$executable"
 done
+# Last, the whole program: Quorvel.exe through Wine's TWAIN_32.DLL to the virtual data source.
+run_tests_of quorvel_end_to_end "$build_dir" bash "$source_dir/tests/wine/end_to_end.sh" "$build_dir"
 wineserver -k >/dev/null 2>&1 || true
 
 total=$((total_passed + total_failed))

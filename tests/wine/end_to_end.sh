@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# The whole program under Wine: the real Quorvel.exe, started with an argument in a temporary
+# folder beside a stand-in Tesk.exe (tests/wine/fake_tesk.cpp), reads the feeder through Wine's
+# own TWAIN_32.DLL from the virtual data source installed as sane.ds. One run of the program
+# goes through four stages, each a check below:
+#   1. no paper: the ticks write step-1 logs and start nothing;
+#   2. the source answered through the real manager (the data source's trace);
+#   3. paper: a step-2 log, and Tesk.exe started with GO in Quorvel's working directory;
+#   4. a window titled "Tesk": the ticks stop;
+#   5. tesk.ini removed: the next tick ends the program.
+# Every wait is bounded; the program's ticks come 2 s after the start and then every 5 s.
+#
+#   bash tests/wine/end_to_end.sh BUILD_DIR
+#
+# BUILD_DIR is the windows preset's build. Run inside a Wine session (tools/run-windows-tests.sh
+# starts one); without WINEPREFIX it starts one of its own in BUILD_DIR/wine-prefix. Prints its
+# checks as GoogleTest does, so the runner counts them with the unit tests.
+set -uo pipefail
+
+build_dir="$(cd "$1" && pwd)"
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+# shellcheck source=wine_session.sh
+source "$source_dir/tests/wine/wine_session.sh"
+# quorvel_exe, fake_tesk_exe, virtual_ds
+# shellcheck disable=SC1091
+source "$build_dir/tests/wine/end_to_end_programs.sh"
+
+own_session=0
+if [ -z "${WINEPREFIX:-}" ]; then
+    use_wine_prefix "$build_dir/wine-prefix"
+    start_wine_session || exit 1
+    own_session=1
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-end-to-end.XXXXXX")"
+app="$work/app"          # the program folder: Quorvel.exe, Tesk.exe, tesk.ini, the step logs
+started_in="$work/cwd"   # Quorvel's working directory, which Tesk.exe inherits
+mkdir -p "$app" "$started_in"
+quorvel_pid=""
+
+finish() {
+    touch "$app/tesk-stop"
+    if [ -n "$quorvel_pid" ] && kill -0 "$quorvel_pid" 2>/dev/null; then
+        kill "$quorvel_pid" 2>/dev/null
+        wait "$quorvel_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+    if [ "$own_session" -eq 1 ]; then
+        stop_wine_session
+    fi
+}
+trap finish EXIT
+
+# --- checks, reported in GoogleTest's manner ---------------------------------------------------
+passed=0
+failed=0
+check_name=""
+check_started=0
+check_failures=0
+
+milliseconds() { date +%s%3N; }
+
+begin_check() {
+    check_name="EndToEnd.$1"
+    check_started="$(milliseconds)"
+    check_failures=0
+    echo "[ RUN      ] $check_name"
+}
+
+expect() {
+    local what="$1"
+    shift
+    if ! "$@"; then
+        echo "end_to_end.sh: Failure: $what"
+        check_failures=$((check_failures + 1))
+    fi
+}
+
+end_check() {
+    local took=$(($(milliseconds) - check_started))
+    if [ "$check_failures" -eq 0 ]; then
+        echo "[       OK ] $check_name ($took ms)"
+        passed=$((passed + 1))
+    else
+        show_state
+        echo "[  FAILED  ] $check_name ($took ms)"
+        failed=$((failed + 1))
+    fi
+}
+
+show_state() {
+    echo "  program folder:"
+    ls -l "$app" | sed 's/^/    /'
+    for file in "$app"/tesk_*.log "$app/tesk-runs.txt" "$work/quorvel.out"; do
+        [ -f "$file" ] && { echo "  $(basename "$file"):"; sed 's/^/    /' "$file"; }
+    done
+    echo "  last lines of the data source's trace:"
+    tail -n 5 "$work/trace.txt" 2>/dev/null | sed 's/^/    /'
+}
+
+# Polls every fifth of a second until the command succeeds; false after `seconds`.
+wait_until() {
+    local seconds="$1"
+    shift
+    local deadline=$(($(milliseconds) + seconds * 1000))
+    until "$@"; do
+        [ "$(milliseconds)" -ge "$deadline" ] && return 1
+        sleep 0.2
+    done
+}
+
+# --- what the program leaves behind ----------------------------------------------------------
+step_logs() { find "$app" -maxdepth 1 -regextype posix-extended -regex ".*/tesk_$1[0-9]{6}\.log" | sort; }
+log_count() { step_logs '[0-9]' | wc -l; }
+has_step_log() { [ -n "$(step_logs "$1")" ]; }
+has_no_step_log() { ! has_step_log "$1"; }
+runs() { [ -f "$app/tesk-runs.txt" ] && tr -d '\r' <"$app/tesk-runs.txt"; }
+run_count() { runs | wc -l; }
+has_runs() { [ "$(run_count)" -ge "$1" ]; }
+has_run_with_window() { runs | grep -q $'\twindow$'; }
+quorvel_ended() { ! kill -0 "$quorvel_pid" 2>/dev/null; }
+
+# Every step log of `step` holds exactly `text` and CR LF.
+step_logs_hold() {
+    local step="$1" text="$2" file
+    for file in $(step_logs "$step"); do
+        [ "$(cat "$file")" = "$text"$'\r' ] || return 1
+    done
+}
+
+traced() { grep -qP "$1" "$work/trace.txt" 2>/dev/null; }
+equal() { [ "$1" = "$2" ]; }
+
+# A command line's program, quoted or not, as Windows takes it: blanks and dots that end it are
+# dropped; and the arguments after it.
+started_program() {
+    local program
+    if [[ "$1" =~ ^\"([^\"]*)\" ]]; then program="${BASH_REMATCH[1]}"; else program="${1%% *}"; fi
+    program="${program%"${program##*[!. ]}"}"
+    echo "$program"
+}
+arguments_of() {
+    local rest
+    if [[ "$1" =~ ^\"[^\"]*\"\ *(.*)$ ]]; then rest="${BASH_REMATCH[1]}"; else rest="${1#* }"; fi
+    echo "$rest"
+}
+
+# --- the machine: the data source in the prefix, the folder, the scanner's configuration -----
+install_virtual_source "$virtual_ds"
+cp "$quorvel_exe" "$app/Quorvel.exe"
+cp "$fake_tesk_exe" "$app/Tesk.exe"
+printf 'ScanSource=Model X100\r\nlangue=ANG\r\n' >"$app/tesk.ini"
+cat >"$work/scanner.conf" <<'CONF'
+[source]
+ProductName = Model X100
+Manufacturer = Lorvane
+paper = paper
+cap CAP_FEEDERLOADED = onevalue bool 0
+CONF
+QUORVEL_SIM_CONFIG="$(windows_path "$work/scanner.conf")"
+QUORVEL_SIM_TRACE="$(windows_path "$work/trace.txt")"
+export QUORVEL_SIM_CONFIG QUORVEL_SIM_TRACE
+
+(cd "$started_in" && exec wine "$app/Quorvel.exe" x) </dev/null >"$work/quorvel.out" 2>&1 &
+quorvel_pid=$!
+
+begin_check WithoutPaperEachTickWritesTheStepOneLogAndStartsNothing
+expect "a step-1 log within 20 s" wait_until 20 has_step_log 1
+expect "the step-1 text in English" step_logs_hold 1 "Checking scanner"
+expect "no step-2 log" has_no_step_log 2
+expect "Tesk.exe not started" equal "$(run_count)" 0
+end_check
+
+begin_check TheFeederIsReadThroughWinesTwainManagerFromTheVirtualSource
+expect "the manager opened the source by its name" \
+    traced $'msg=0x0401\tdest=Model X100\tname=Model X100\trc=0x0000'
+expect "CAP_FEEDERLOADED read as FALSE" \
+    traced $'msg=0x0001\tdest=Model X100\tcap=0x1003\tcon=0x0005\tbytes=060000000000\trc=0x0000'
+expect "the source closed again" traced $'msg=0x0402\tdest=Model X100.*rc=0x0000'
+end_check
+
+begin_check WithPaperATickWritesTheStepTwoLogAndStartsTeskWithGo
+touch "$work/paper"
+expect "Tesk.exe started within 10 s" wait_until 10 has_runs 1
+expect "the step-2 text in English" step_logs_hold 2 "Paper detect, start scanning"
+expect "a step-2 log" has_step_log 2
+IFS=$'\t' read -r command_line directory _ < <(runs | head -n1)
+expect "the program folder's Tesk.exe: $command_line" \
+    equal "$(started_program "$command_line")" "$(windows_path "$app")\Tesk.exe"
+expect "the one argument GO: $command_line" equal "$(arguments_of "$command_line")" "GO"
+expect "started in Quorvel's working directory: $directory" \
+    equal "$directory" "$(windows_path "$started_in")"
+end_check
+
+begin_check AWindowTitledTeskStopsTheTicks
+touch "$app/tesk-window"
+expect "Tesk.exe started with its window within 10 s" wait_until 10 has_run_with_window
+logs_then="$(log_count)"
+runs_then="$(run_count)"
+# Two ticks' time: each finds the window and ends at once.
+sleep 11
+expect "no step log while the window exists" equal "$(log_count)" "$logs_then"
+expect "Tesk.exe not started again" equal "$(run_count)" "$runs_then"
+end_check
+
+begin_check WithoutTheSettingsFileTheNextTickEndsTheProgram
+rm -f "$app/tesk.ini"
+touch "$app/tesk-stop"
+if wait_until 10 quorvel_ended; then
+    wait "$quorvel_pid"
+    expect "exit status 0" equal "$?" 0
+    quorvel_pid=""
+else
+    expect "Quorvel.exe ended within 10 s" false
+fi
+expect "nothing written on the way out" equal "$(log_count)" "$logs_then"
+end_check
+
+echo "[==========] $((passed + failed)) tests ran."
+[ "$failed" -eq 0 ] && echo "[  PASSED  ] $passed tests." || echo "[  FAILED  ] $failed tests."
+[ "$failed" -eq 0 ]
