@@ -1,0 +1,170 @@
+// What a tick costs beyond the manager's own time: a full tick of the real TForm1, the refresh
+// bracket alone and the read-only snapshot bracket, each beside the same manager calls made
+// without the client (the `ManagerCallsAlone` baselines), on the realistic simulated scanner.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "recorded_calls.h"
+#include "tools/simscanner/sim_harness.h"
+#include "twain/capability_exchange.h"
+#include "twain/session.h"
+#include "twain/twain_params.h"
+#include "watcher/application.h"
+#include "watcher/form.h"
+#include "watcher/scanner_feeder.h"
+#include "watcher/step_log.h"
+
+namespace {
+
+using bench::recordCalls;
+using bench::replayCalls;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The watcher's parameters object, reachable from outside so that its manager calls can be
+// recorded.
+class ReachableFeeder final : public watcher::ScannerFeeder {
+  public:
+    explicit ReachableFeeder(twain::TIETwainParams*& reach) { reach = &params_; }
+    bool SelectSourceByName(const std::string& name) override {
+        return params_.SelectSourceByName(name);
+    }
+    bool Update() override { return params_.Update(); }
+    bool FeederLoaded() override { return params_.FeederLoaded(); }
+
+  private:
+    twain::TIETwainParams params_{nullptr, true};
+};
+
+// The watcher in a temporary program folder on the realistic scanner without paper, after a
+// first tick that listed the sources and loaded the manager.
+class BenchWatcher {
+  public:
+    BenchWatcher()
+        : scanner_(readFile(QUORVEL_REALISTIC_CONF)),
+          folder_(std::filesystem::temp_directory_path() / "quorvel-bench") {
+        // A trace of every call would make the manager slower than any real one.
+        ::unsetenv("QUORVEL_SIM_TRACE");
+        std::filesystem::create_directories(folder_);
+        std::ofstream(folder_ / "tesk.ini") << "ScanSource=Virtual SF-2400\r\nlangue=ANG\r\n";
+        watcher::FormOptions options;
+        options.hasArgument = true;
+        options.makeFeeder = [this] { return std::make_unique<ReachableFeeder>(params_); };
+        options.programFolder = [folder = folder_.string() + "/"] { return folder; };
+        form_ = std::make_unique<watcher::TForm1>(application_, std::move(options));
+        form_->Timer1Timer();
+    }
+    ~BenchWatcher() {
+        form_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    watcher::TForm1& form() { return *form_; }
+    twain::TIETwainParams& params() { return *params_; }
+    std::string folder() const { return folder_.string() + "/"; }
+
+  private:
+    simscanner::SimulatedScanner scanner_;
+    std::filesystem::path folder_;
+    watcher::Application application_;
+    twain::TIETwainParams* params_ = nullptr;
+    std::unique_ptr<watcher::TForm1> form_;
+};
+
+BenchWatcher& benchWatcher() {
+    static BenchWatcher watcher;
+    return watcher;
+}
+
+void reportCalls(benchmark::State& state, std::size_t calls) {
+    state.counters["manager_calls"] = static_cast<double>(calls);
+}
+
+void BM_Tick(benchmark::State& state) {
+    BenchWatcher& w = benchWatcher();
+    for (auto _ : state) {
+        w.form().Timer1Timer();
+    }
+    reportCalls(state,
+                recordCalls(w.params().ManagerLink(), [&] { w.form().Timer1Timer(); }).size());
+}
+BENCHMARK(BM_Tick);
+
+void BM_TickManagerCallsAlone(benchmark::State& state) {
+    BenchWatcher& w = benchWatcher();
+    twain::TIETwainManagerLink& link = w.params().ManagerLink();
+    const auto calls = recordCalls(link, [&] { w.form().Timer1Timer(); });
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(replayCalls(link.entry, calls));
+    }
+    reportCalls(state, calls.size());
+}
+BENCHMARK(BM_TickManagerCallsAlone);
+
+// The step-1 log every tick writes: a file created, written and closed.
+void BM_StepLogWrite(benchmark::State& state) {
+    BenchWatcher& w = benchWatcher();
+    const watcher::TextLines text{watcher::stepOneText(watcher::Language::English)};
+    for (auto _ : state) {
+        watcher::writeStepLog(w.folder(), 1, text);
+    }
+}
+BENCHMARK(BM_StepLogWrite);
+
+void BM_Bracket(benchmark::State& state) {
+    BenchWatcher& w = benchWatcher();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(w.params().Update());
+    }
+}
+BENCHMARK(BM_Bracket);
+
+void BM_BracketManagerCallsAlone(benchmark::State& state) {
+    BenchWatcher& w = benchWatcher();
+    twain::TIETwainManagerLink& link = w.params().ManagerLink();
+    const auto calls = recordCalls(link, [&] { w.params().Update(); });
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(replayCalls(link.entry, calls));
+    }
+    reportCalls(state, calls.size());
+}
+BENCHMARK(BM_BracketManagerCallsAlone);
+
+// The read-only snapshot a new selection takes: a bracket without the write-back.
+bool snapshotBracket(twain::TIETwainParams& params) {
+    return twain::IETW_GetCapabilities(params, params.Capabilities(), false, params.OwnerWindow(),
+                                       params.ManagerLink());
+}
+
+void BM_Snapshot(benchmark::State& state) {
+    BenchWatcher& w = benchWatcher();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(snapshotBracket(w.params()));
+    }
+}
+BENCHMARK(BM_Snapshot);
+
+void BM_SnapshotManagerCallsAlone(benchmark::State& state) {
+    BenchWatcher& w = benchWatcher();
+    twain::TIETwainManagerLink& link = w.params().ManagerLink();
+    const auto calls = recordCalls(link, [&] { snapshotBracket(w.params()); });
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(replayCalls(link.entry, calls));
+    }
+    reportCalls(state, calls.size());
+}
+BENCHMARK(BM_SnapshotManagerCallsAlone);
+
+}  // namespace
+
+BENCHMARK_MAIN();
