@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/win32/main_window.h"
+#include "platform/win32/application_window.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {

@@ -120,7 +120,7 @@ TEST(Win32MainWindow, HasTheLayoutsTitleAndClientSizeAndIsHiddenUntilShown) {
     hideWindow(window);
     showMainWindow(window);
     hideApplication();
-    EXPECT_FALSE(::IsWindowVisible(toHwnd(window))) << "the main window carries the taskbar entry";
+    EXPECT_TRUE(::IsWindowVisible(toHwnd(window))) << "the taskbar entry is another window's";
 
     // Closing the main window ends the application.
     destroyWindow(window);

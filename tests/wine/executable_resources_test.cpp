@@ -1,0 +1,81 @@
+// What Windows reads from Quorvel.exe itself: the icon group Explorer shows for the file, made
+// from the program's icon file, and the version information of the file's properties.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/windows_api.h"
+#include "watcher/resources/embedded_resources.h"
+
+namespace {
+
+std::uint32_t u16(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0] | bytes[1] << 8);
+}
+
+class QuorvelExecutable : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        module_ = ::LoadLibraryExA(QUORVEL_EXECUTABLE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module_, nullptr) << QUORVEL_EXECUTABLE;
+    }
+    void TearDown() override { ::FreeLibrary(module_); }
+
+    HMODULE module_ = nullptr;
+};
+
+// An icon group lists its images as the icon file's directory does, with resource ids in place
+// of file offsets.
+TEST_F(QuorvelExecutable, ItsIconGroupHoldsTheIconFilesFourImages) {
+    const HRSRC found =
+        ::FindResourceA(module_, "MAINICON", MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    ASSERT_NE(found, nullptr);
+    const auto* group =
+        static_cast<const std::uint8_t*>(::LockResource(::LoadResource(module_, found)));
+    ASSERT_NE(group, nullptr);
+    const auto file = watcher::resources::programIcon();
+    ASSERT_EQ(u16(group + 4), u16(file.data() + 4));
+    const std::uint32_t count = u16(group + 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* entry = group + 6 + 14 * i;
+        const std::uint8_t* fileEntry = file.data() + 6 + 16 * i;
+        EXPECT_EQ(entry[0], fileEntry[0]) << "width of image " << i;
+        EXPECT_EQ(u16(entry + 6), 32u) << "bits per pixel of image " << i;
+    }
+}
+
+std::string versionText(const std::vector<char>& info, const char* name) {
+    void* value = nullptr;
+    UINT length = 0;
+    const std::string path = std::string("\\StringFileInfo\\040904E4\\") + name;
+    if (::VerQueryValueA(info.data(), path.c_str(), &value, &length) == FALSE || length == 0) {
+        return {};
+    }
+    return std::string(static_cast<const char*>(value));
+}
+
+TEST_F(QuorvelExecutable, ItsVersionInformationNamesTheProductAndItsVersion) {
+    const DWORD size = ::GetFileVersionInfoSizeA(QUORVEL_EXECUTABLE, nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_NE(::GetFileVersionInfoA(QUORVEL_EXECUTABLE, 0, size, info.data()), FALSE);
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_NE(::VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length),
+              FALSE);
+    const std::string version = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                                std::to_string(HIWORD(fixed->dwFileVersionLS));
+    EXPECT_EQ(version, QUORVEL_VERSION);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    EXPECT_EQ(versionText(info, "FileVersion"), QUORVEL_VERSION);
+    EXPECT_EQ(versionText(info, "ProductName"), "Quorvel");
+    EXPECT_EQ(versionText(info, "OriginalFilename"), "Quorvel.exe");
+    EXPECT_EQ(versionText(info, "CompanyName"), "Lorvane");
+}
+
+}  // namespace
