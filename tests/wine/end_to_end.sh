@@ -5,7 +5,8 @@
 # goes through four stages, each a check below:
 #   1. no paper: the ticks write step-1 logs and start nothing;
 #   2. the source answered through the real manager (the data source's trace);
-#   3. paper: a step-2 log, and Tesk.exe started with GO in Quorvel's working directory;
+#   3. paper: a step-2 log, and Tesk.exe started with GO in Quorvel's working directory, the
+#      start-up window and its taskbar entry hidden by then;
 #   4. a window titled "Tesk": the ticks stop;
 #   5. tesk.ini removed: the next tick ends the program.
 # Every wait is bounded; the program's ticks come 2 s after the start and then every 5 s.
@@ -117,7 +118,7 @@ has_no_step_log() { ! has_step_log "$1"; }
 runs() { [ -f "$app/tesk-runs.txt" ] && tr -d '\r' <"$app/tesk-runs.txt"; }
 run_count() { runs | wc -l; }
 has_runs() { [ "$(run_count)" -ge "$1" ]; }
-has_run_with_window() { runs | grep -q $'\twindow$'; }
+has_run_with_window() { runs | cut -f3 | grep -qx window; }
 quorvel_ended() { ! kill -0 "$quorvel_pid" 2>/dev/null; }
 
 # Every step log of `step` holds exactly `text` and CR LF.
@@ -184,12 +185,14 @@ touch "$work/paper"
 expect "Tesk.exe started within 10 s" wait_until 10 has_runs 1
 expect "the step-2 text in English" step_logs_hold 2 "Paper detect, start scanning"
 expect "a step-2 log" has_step_log 2
-IFS=$'\t' read -r command_line directory _ < <(runs | head -n1)
+IFS=$'\t' read -r command_line directory _ startup_window taskbar_entry < <(runs | head -n1)
 expect "the program folder's Tesk.exe: $command_line" \
     equal "$(started_program "$command_line")" "$(windows_path "$app")\Tesk.exe"
 expect "the one argument GO: $command_line" equal "$(arguments_of "$command_line")" "GO"
 expect "started in Quorvel's working directory: $directory" \
     equal "$directory" "$(windows_path "$started_in")"
+expect "the start-up window hidden by then" equal "$startup_window" hidden
+expect "its taskbar entry hidden by then" equal "$taskbar_entry" hidden
 end_check
 
 begin_check AWindowTitledTeskStopsTheTicks

@@ -1,9 +1,9 @@
 // A stand-in for the scanning program, for the end-to-end test under Wine. Beside itself it
-// appends one line per start to tesk-runs.txt: its command line, its working directory and
-// whether it made a window, separated by tabs. When a file tesk-window lies beside it, it first
-// makes a top-level window titled "Tesk", as the real program does while it scans, and keeps
-// it until a file tesk-stop appears beside it (or two minutes pass, so that a forgotten one
-// ends by itself).
+// appends one line per start to tesk-runs.txt: its command line, its working directory, whether
+// it made a window, and whether Quorvel's start-up window and taskbar entry were still on
+// screen, separated by tabs. When a file tesk-window lies beside it, it first makes a top-level
+// window titled "Tesk", as the real program does while it scans, and keeps it until a file
+// tesk-stop appears beside it (or two minutes pass, so that a forgotten one ends by itself).
 
 #include <windows.h>
 
@@ -32,9 +32,20 @@ std::string currentDirectory() {
     return std::string(path, length < MAX_PATH ? length : 0);
 }
 
+// "shown" or "hidden"; "none" when there is no such window.
+std::string visibility(const char* windowClass, const char* title) {
+    const HWND window = ::FindWindowA(windowClass, title);
+    if (window == nullptr) {
+        return "none";
+    }
+    return ::IsWindowVisible(window) != FALSE ? "shown" : "hidden";
+}
+
 void recordStart(bool madeWindow) {
     const std::string line = std::string(::GetCommandLineA()) + "\t" + currentDirectory() + "\t" +
-                             (madeWindow ? "window" : "no window") + "\r\n";
+                             (madeWindow ? "window" : "no window") + "\t" +
+                             visibility("TForm1", "Lorvane - Quorvel") + "\t" +
+                             visibility("TApplication", "Quorvel") + "\r\n";
     const HANDLE file =
         ::CreateFileA((ownFolder() + "tesk-runs.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
