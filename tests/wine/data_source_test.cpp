@@ -110,10 +110,13 @@ TEST_F(DataSourceTest, IsListedWithTheConfiguredIdentityUnderTheIdTheManagerGave
     TW_IDENTITY identity{};
     identity.Id = 7;
     ASSERT_EQ(identityCall(MSG_GET, identity), TWRC_SUCCESS);
-    EXPECT_EQ(identity.Id, 7u);
+    // Packed fields, read by value.
+    const std::uint32_t id = identity.Id;
+    const std::uint32_t groups = identity.SupportedGroups;
+    EXPECT_EQ(id, 7u);
     EXPECT_STREQ(identity.ProductName, "Model X100");
     EXPECT_STREQ(identity.Manufacturer, "Lorvane");
-    EXPECT_EQ(identity.SupportedGroups, DG_CONTROL | DG_IMAGE);
+    EXPECT_EQ(groups, DG_CONTROL | DG_IMAGE);
 }
 
 TEST_F(DataSourceTest, OpenedItAnswersTheFeederAsThePaperFileSays) {
