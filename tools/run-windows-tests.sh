@@ -115,6 +115,8 @@ for executable in "${executables[@]}"; do
 done
 # Last, the whole program: Quorvel.exe through Wine's TWAIN_32.DLL to the virtual data source.
 run_tests_of quorvel_end_to_end "$build_dir" bash "$source_dir/tests/wine/end_to_end.sh" "$build_dir"
+run_tests_of quorvel_probe_under_wine "$build_dir" \
+    bash "$source_dir/tests/wine/probe_under_wine.sh" "$build_dir"
 wineserver -k >/dev/null 2>&1 || true
 
 total=$((total_passed + total_failed))

@@ -52,42 +52,8 @@ finish() {
 }
 trap finish EXIT
 
-# --- checks, reported in GoogleTest's manner ---------------------------------------------------
-passed=0
-failed=0
-check_name=""
-check_started=0
-check_failures=0
-
-milliseconds() { date +%s%3N; }
-
-begin_check() {
-    check_name="EndToEnd.$1"
-    check_started="$(milliseconds)"
-    check_failures=0
-    echo "[ RUN      ] $check_name"
-}
-
-expect() {
-    local what="$1"
-    shift
-    if ! "$@"; then
-        echo "end_to_end.sh: Failure: $what"
-        check_failures=$((check_failures + 1))
-    fi
-}
-
-end_check() {
-    local took=$(($(milliseconds) - check_started))
-    if [ "$check_failures" -eq 0 ]; then
-        echo "[       OK ] $check_name ($took ms)"
-        passed=$((passed + 1))
-    else
-        show_state
-        echo "[  FAILED  ] $check_name ($took ms)"
-        failed=$((failed + 1))
-    fi
-}
+# shellcheck source=checks.sh
+source "$source_dir/tests/wine/checks.sh"
 
 show_state() {
     echo "  program folder:"
@@ -97,17 +63,6 @@ show_state() {
     done
     echo "  last lines of the data source's trace:"
     tail -n 5 "$work/trace.txt" 2>/dev/null | sed 's/^/    /'
-}
-
-# Polls every fifth of a second until the command succeeds; false after `seconds`.
-wait_until() {
-    local seconds="$1"
-    shift
-    local deadline=$(($(milliseconds) + seconds * 1000))
-    until "$@"; do
-        [ "$(milliseconds)" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
 }
 
 # --- what the program leaves behind ----------------------------------------------------------
@@ -130,7 +85,6 @@ step_logs_hold() {
 }
 
 traced() { grep -qP "$1" "$work/trace.txt" 2>/dev/null; }
-equal() { [ "$1" = "$2" ]; }
 
 # A command line's program, quoted or not, as Windows takes it: blanks and dots that end it are
 # dropped; and the arguments after it.
@@ -219,6 +173,4 @@ fi
 expect "nothing written on the way out" equal "$(log_count)" "$logs_then"
 end_check
 
-echo "[==========] $((passed + failed)) tests ran."
-[ "$failed" -eq 0 ] && echo "[  PASSED  ] $passed tests." || echo "[  FAILED  ] $failed tests."
-[ "$failed" -eq 0 ]
+finish_checks
