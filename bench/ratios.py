@@ -1,42 +1,49 @@
 #!/usr/bin/env python3
-"""Prints the benchmark figures as a Markdown table, each beside its baseline from the same run.
+"""Prints the benchmark figures as Markdown tables, each beside its baseline from the same run.
 
-Reads Google Benchmark JSON files (with repetitions, the median is used). A benchmark `BM_X`
-pairs with `BM_XManagerCallsAlone` or `BM_XSourceAlone`; the table gives both CPU times, the
-ratio, and the client's own share of the time, (X - baseline) / X.
+Reads Google Benchmark JSON files (with repetitions, the median is used).
+- Paired benchmarks (tick, bracket, snapshot) carry their baseline as counters: the manager
+  calls the operation made, replayed without the client in the same iteration.
+- Other benchmarks `BM_X` pair with `BM_XSourceAlone`, the same calls answered by the source
+  alone.
 """
 import json
 import sys
 
-BASELINE_SUFFIXES = ("ManagerCallsAlone", "SourceAlone")
-
 
 def medians(paths):
-    times = {}
+    runs = {}
     for path in paths:
         with open(path) as handle:
             report = json.load(handle)
         for run in report["benchmarks"]:
-            name = run.get("run_name", run["name"])
             if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
                 continue
-            times[name] = run["cpu_time"] if run["time_unit"] == "ns" else None
-    return times
+            name = run.get("run_name", run["name"]).split("/")[0]
+            runs[name] = run
+    return runs
 
 
 def main(paths):
-    times = medians(paths)
-    print("| operation | CPU time | baseline | baseline CPU time | ratio | client's share |")
-    print("|---|---:|---|---:|---:|---:|")
-    for name, time in times.items():
-        if name.endswith(BASELINE_SUFFIXES):
-            continue
-        baseline = next((name + s for s in BASELINE_SUFFIXES if name + s in times), None)
+    runs = medians(paths)
+    print("| operation | time | manager calls | manager calls alone | ratio | client's share |")
+    print("|---|---:|---:|---:|---:|---:|")
+    for name, run in runs.items():
+        if "manager_alone_ns" in run:
+            print(f"| {name} | {run['real_time'] / 1000:.1f} us | {run['manager_calls']:.0f} "
+                  f"| {run['manager_alone_ns'] / 1000:.1f} us | {run['ratio']:.3f} "
+                  f"| {run['client_share_pct']:.1f} % |")
+        elif name == "BM_StepLogWrite":
+            print(f"| {name} | {run['real_time'] / 1000:.1f} us | | | | |")
+    print()
+    print("| codec | CPU time | source alone | ratio | client's share |")
+    print("|---|---:|---:|---:|---:|")
+    for name, run in runs.items():
+        baseline = runs.get(name + "SourceAlone")
         if baseline is None:
-            print(f"| {name} | {time:,.0f} ns | | | | |")
             continue
-        base = times[baseline]
-        print(f"| {name} | {time:,.0f} ns | {baseline} | {base:,.0f} ns | {time / base:.3f} "
+        time, base = run["cpu_time"], baseline["cpu_time"]
+        print(f"| {name} | {time:.0f} ns | {base:.0f} ns | {time / base:.2f} "
               f"| {100 * (time - base) / time:.1f} % |")
 
 

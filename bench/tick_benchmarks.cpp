@@ -1,9 +1,10 @@
 // What a tick costs beyond the manager's own time: a full tick of the real TForm1, the refresh
-// bracket alone and the read-only snapshot bracket, each beside the same manager calls made
-// without the client (the `ManagerCallsAlone` baselines), on the realistic simulated scanner.
+// bracket alone and the read-only snapshot bracket, each paired with the same manager calls made
+// again without the client, on the realistic simulated scanner.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,32 +87,60 @@ BenchWatcher& benchWatcher() {
     return watcher;
 }
 
-void reportCalls(benchmark::State& state, std::size_t calls) {
-    state.counters["manager_calls"] = static_cast<double>(calls);
+// Runs `operation` and, right after it in the same iteration, the manager calls it made, replayed
+// without the client: both see the same caches and the same machine. The benchmark's time is the
+// operation's (wall clock, as a tick takes it); the counters give the baseline and the client's
+// share of the operation's time.
+template <typename Operation>
+void pairedWithManagerCalls(benchmark::State& state, twain::TIETwainManagerLink& link,
+                            Operation operation) {
+    using Clock = std::chrono::steady_clock;
+    const auto calls = recordCalls(link, [&] { operation(); });
+    double operationNs = 0;
+    double managerNs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        operation();
+        const auto between = Clock::now();
+        benchmark::DoNotOptimize(replayCalls(link.entry, calls));
+        const auto end = Clock::now();
+        const std::chrono::duration<double> taken = between - start;
+        state.SetIterationTime(taken.count());
+        operationNs += std::chrono::duration<double, std::nano>(between - start).count();
+        managerNs += std::chrono::duration<double, std::nano>(end - between).count();
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["manager_calls"] = static_cast<double>(calls.size());
+    state.counters["manager_alone_ns"] = managerNs / iterations;
+    state.counters["ratio"] = operationNs / managerNs;
+    state.counters["client_share_pct"] = 100.0 * (operationNs - managerNs) / operationNs;
 }
 
 void BM_Tick(benchmark::State& state) {
     BenchWatcher& w = benchWatcher();
-    for (auto _ : state) {
-        w.form().Timer1Timer();
-    }
-    reportCalls(state,
-                recordCalls(w.params().ManagerLink(), [&] { w.form().Timer1Timer(); }).size());
+    pairedWithManagerCalls(state, w.params().ManagerLink(), [&] { w.form().Timer1Timer(); });
 }
-BENCHMARK(BM_Tick);
+BENCHMARK(BM_Tick)->UseManualTime();
 
-void BM_TickManagerCallsAlone(benchmark::State& state) {
+void BM_Bracket(benchmark::State& state) {
     BenchWatcher& w = benchWatcher();
-    twain::TIETwainManagerLink& link = w.params().ManagerLink();
-    const auto calls = recordCalls(link, [&] { w.form().Timer1Timer(); });
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(replayCalls(link.entry, calls));
-    }
-    reportCalls(state, calls.size());
+    pairedWithManagerCalls(state, w.params().ManagerLink(), [&] { w.params().Update(); });
 }
-BENCHMARK(BM_TickManagerCallsAlone);
+BENCHMARK(BM_Bracket)->UseManualTime();
 
-// The step-1 log every tick writes: a file created, written and closed.
+// The read-only snapshot a new selection takes: a bracket without the write-back.
+void BM_Snapshot(benchmark::State& state) {
+    BenchWatcher& w = benchWatcher();
+    twain::TIETwainParams& params = w.params();
+    pairedWithManagerCalls(state, params.ManagerLink(), [&] {
+        twain::IETW_GetCapabilities(params, params.Capabilities(), false, params.OwnerWindow(),
+                                    params.ManagerLink());
+    });
+}
+BENCHMARK(BM_Snapshot)->UseManualTime();
+
+// The step-1 log every tick writes: a file created, written and closed. Within one second the
+// name is the same, so the file is truncated and rewritten, as it is a day later in a real run.
 void BM_StepLogWrite(benchmark::State& state) {
     BenchWatcher& w = benchWatcher();
     const watcher::TextLines text{watcher::stepOneText(watcher::Language::English)};
@@ -119,51 +148,7 @@ void BM_StepLogWrite(benchmark::State& state) {
         watcher::writeStepLog(w.folder(), 1, text);
     }
 }
-BENCHMARK(BM_StepLogWrite);
-
-void BM_Bracket(benchmark::State& state) {
-    BenchWatcher& w = benchWatcher();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(w.params().Update());
-    }
-}
-BENCHMARK(BM_Bracket);
-
-void BM_BracketManagerCallsAlone(benchmark::State& state) {
-    BenchWatcher& w = benchWatcher();
-    twain::TIETwainManagerLink& link = w.params().ManagerLink();
-    const auto calls = recordCalls(link, [&] { w.params().Update(); });
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(replayCalls(link.entry, calls));
-    }
-    reportCalls(state, calls.size());
-}
-BENCHMARK(BM_BracketManagerCallsAlone);
-
-// The read-only snapshot a new selection takes: a bracket without the write-back.
-bool snapshotBracket(twain::TIETwainParams& params) {
-    return twain::IETW_GetCapabilities(params, params.Capabilities(), false, params.OwnerWindow(),
-                                       params.ManagerLink());
-}
-
-void BM_Snapshot(benchmark::State& state) {
-    BenchWatcher& w = benchWatcher();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(snapshotBracket(w.params()));
-    }
-}
-BENCHMARK(BM_Snapshot);
-
-void BM_SnapshotManagerCallsAlone(benchmark::State& state) {
-    BenchWatcher& w = benchWatcher();
-    twain::TIETwainManagerLink& link = w.params().ManagerLink();
-    const auto calls = recordCalls(link, [&] { snapshotBracket(w.params()); });
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(replayCalls(link.entry, calls));
-    }
-    reportCalls(state, calls.size());
-}
-BENCHMARK(BM_SnapshotManagerCallsAlone);
+BENCHMARK(BM_StepLogWrite)->UseRealTime();
 
 }  // namespace
 

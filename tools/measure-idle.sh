@@ -7,9 +7,9 @@
 # the sources and load the manager, then samples /proc/<pid> at the start and the end of the
 # window: CPU time (schedstat, in nanoseconds), voluntary and involuntary context switches
 # (wakeups) and memory (VmRSS, VmHWM, and from smaps_rollup the proportional and anonymous
-# parts). The baselines are measured in the same run: the timer's one wakeup per tick, the CPU
-# time of one tick as the tick benchmark measures it, and the memory of the smallest process that
-# loads and opens the same manager (bench/manager_host.cpp).
+# parts). The baselines are measured in the same run: the timer's one wakeup per tick, the
+# time of one tick as the tick benchmark measures it (wall clock), and the memory of the
+# smallest process that loads and opens the same manager (bench/manager_host.cpp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -32,10 +32,10 @@ cp build/default/watcher/quorvel "$work/quorvel"
 cp tools/simscanner/realistic.conf "$work/scanner.conf"
 printf 'ScanSource=Virtual SF-2400\r\nlangue=ANG\r\n' >"$work/tesk.ini"
 
-# The CPU time of one tick, from the tick benchmark, in nanoseconds.
-tick_ns="$(build/default/bench/quorvel_tick_benchmarks --benchmark_filter='^BM_Tick$' \
+# The time of one tick, from the tick benchmark (wall clock, back-to-back ticks), in nanoseconds.
+tick_ns="$(build/default/bench/quorvel_tick_benchmarks --benchmark_filter='^BM_Tick/' \
     --benchmark_min_time=2 --benchmark_format=csv 2>/dev/null |
-    awk -F, '/^"BM_Tick"/ { printf "%.0f", $4 }')"
+    awk -F, '/^"BM_Tick/ { printf "%.0f", $3 }')"
 
 export QUORVEL_TWAIN_DSM="$PWD/build/default/tools/libquorvel-simdsm.so"
 export QUORVEL_SIM_CONFIG="$work/scanner.conf"
@@ -68,7 +68,7 @@ echo "window:                ${seconds} s, ${ticks} ticks (one step-1 log each)"
 echo "wakeups (voluntary):   ${wakeups}, $(awk -v w="$wakeups" -v t="$ticks" 'BEGIN { printf "%.2f", w / t }') per tick (baseline: the timer's 1 per tick)"
 echo "involuntary switches:  $((invol1 - invol0))"
 echo "CPU time:              $(awk -v c="$cpu" 'BEGIN { printf "%.3f", c / 1e6 }') ms, $(awk -v c="$cpu" -v t="$ticks" 'BEGIN { printf "%.1f", c / t / 1e3 }') us per tick"
-echo "tick benchmark CPU:    $(awk -v n="$tick_ns" 'BEGIN { printf "%.1f", n / 1e3 }') us per tick; ratio $(awk -v c="$cpu" -v t="$ticks" -v n="$tick_ns" 'BEGIN { printf "%.2f", c / t / n }')"
+echo "tick benchmark time:   $(awk -v n="$tick_ns" 'BEGIN { printf "%.1f", n / 1e3 }') us per tick; ratio $(awk -v c="$cpu" -v t="$ticks" -v n="$tick_ns" 'BEGIN { printf "%.2f", c / t / n }')"
 echo "resident memory:       VmRSS ${rss} KiB (VmHWM ${hwm}); manager host ${host_rss} KiB; ratio $(ratio "$rss" "$host_rss")"
 echo "proportional (Pss):    ${pss} KiB; manager host ${host_pss} KiB; ratio $(ratio "$pss" "$host_pss")"
 echo "anonymous:             ${anon} KiB; manager host ${host_anon} KiB; ratio $(ratio "$anon" "$host_anon")"

@@ -199,6 +199,7 @@ TEST_F(Soak, TheWatcherRunsForDaysWithoutGrowingOrStopping) {
     RecordProperty("ticks", ticks);
     RecordProperty("paper_detected", stepTwoTicks);
     RecordProperty("fault_periods", faults);
+    RecordProperty("step_logs", static_cast<int>(logs.size()));
     RecordProperty("resident_kib_settled", static_cast<int>(settled.residentBytes / 1024));
     RecordProperty("resident_kib_end", static_cast<int>(end.residentBytes / 1024));
 }
