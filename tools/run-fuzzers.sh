@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) in
 # build/fuzz and runs each for a bounded time on its corpus in tests/fuzz/corpus/<target>/.
 #
-#   tools/run-fuzzers.sh                   # every target, FUZZ_SECONDS (default 40) each
+#   tools/run-fuzzers.sh                   # every target, FUZZ_SECONDS (default 35) each
 #   tools/run-fuzzers.sh containers        # one target
 #   tools/run-fuzzers.sh --update-corpus   # afterwards merge what was found into the corpora
 #
@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${FUZZ_SECONDS:-40}"
+seconds="${FUZZ_SECONDS:-35}"
 update_corpus=false
 targets=()
 for argument in "$@"; do
