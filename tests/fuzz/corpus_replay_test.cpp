@@ -19,7 +19,8 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(FuzzCorpus, EveryInputRunsThrough) {
+// The suite is named after the target whose corpus the executable replays.
+TEST(QUORVEL_FUZZ_SUITE, EveryInputRunsThrough) {
     std::size_t replayed = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(QUORVEL_FUZZ_CORPUS)) {
         if (!entry.is_regular_file()) {

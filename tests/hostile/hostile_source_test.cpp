@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ const HostileCase kCases[] = {
     // The first bracket leaves the manager open; the next ones cannot open it again.
     {"manager refusing to close", "MSG_CLOSEDSM = rc TWRC_FAILURE\n", "", false},
 };
+
+void PrintTo(const HostileCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string configFor(const HostileCase& c) {
     return std::string("[manager]\n") + c.managerSection +
