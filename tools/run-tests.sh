@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the default build, the address+undefined sanitizer build, and the
-# 32-bit Windows build under Wine. Installs missing Debian packages first when run as root.
+# Builds and runs every test: the default build, the address+undefined sanitizer build, the
+# fuzzers for a bounded time, and the 32-bit Windows build under Wine. Installs missing Debian
+# packages first when run as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,9 @@ for preset in default sanitize; do
     echo "=== ${preset} tests"
     ctest --preset "${preset}" -j"${jobs}"
 done
+
+echo "=== fuzzers, $((3 * ${FUZZ_SECONDS:-35})) s in all"
+bash tools/run-fuzzers.sh
 
 echo "=== windows build, tests under Wine"
 bash tools/install-windows-deps.sh
