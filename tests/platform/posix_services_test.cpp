@@ -136,5 +136,18 @@ TEST(PosixFloatingPoint, MasksEveryExceptionAndRestoresTheEarlierMasks) {
     ::fedisableexcept(FE_ALL_EXCEPT);
 }
 
+TEST(PosixFloatingPoint, MasksADriverChangedDuringTheCallAreRestored) {
+    for (int before : {0, FE_DIVBYZERO}) {
+        ::fedisableexcept(FE_ALL_EXCEPT);
+        ::feenableexcept(before);
+        {
+            FloatingPointExceptionsMasked masked;
+            ::feenableexcept(FE_INVALID | FE_OVERFLOW);  // what a careless driver does
+        }
+        EXPECT_EQ(::fegetexcept(), before);
+    }
+    ::fedisableexcept(FE_ALL_EXCEPT);
+}
+
 }  // namespace
 }  // namespace platform
