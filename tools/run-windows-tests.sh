@@ -68,7 +68,7 @@ total_passed=0
 total_failed=0
 total_skipped=0
 failed_executables=()
-runs=$((${#executables[@]} + 1))
+runs=$((${#executables[@]} + 2))  # and the two whole-program scripts
 index=0
 
 # Runs one test program (a name for it, the folder to run it from, then the command and its

@@ -12,14 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+#include "startup_window_pixels.h"
 
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    bool operator==(const Rgb&) const = default;
-};
+namespace testing_support {
 
 struct Screenshot {
     int width = 0;

@@ -5,7 +5,8 @@ get_property(x11_window_system GLOBAL PROPERTY QUORVEL_X11_WINDOW_SYSTEM)
 if(x11_window_system)
     find_package(X11 REQUIRED)
     add_library(quorvel_x11_test_display STATIC x11_test_display.cpp)
-    target_include_directories(quorvel_x11_test_display PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(quorvel_x11_test_display PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+        ${PROJECT_SOURCE_DIR}/tests/support)
     target_link_libraries(quorvel_x11_test_display
         PUBLIC X11::X11 GTest::gtest quorvel_platform PRIVATE quorvel_warnings)
     target_compile_definitions(quorvel_x11_test_display PRIVATE

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/win32/icon_file.h"
 #include "platform/win32/windows_api.h"
 #include "platform/window_system.h"
+#include "startup_window_pixels.h"
 #include "watcher/resources/embedded_resources.h"
 #include "watcher/startup_window.h"
 
@@ -25,31 +25,8 @@ namespace {
 
 using platform::win32::toHwnd;
 
-constexpr int kWidth = 341;
-constexpr int kHeight = 137;
-
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-constexpr Rgb kBackground{37, 36, 94};
-constexpr Rgb kWhite{255, 255, 255};
-
-// The client area's strips, from the top, and the banner's place, centred in its strip.
-constexpr int kBannerStripHeight = 33;
-constexpr int kLabel3Top = 33;
-constexpr int kLabel1Top = 57;
-constexpr int kLabel2Top = 97;
-constexpr int kLabelHeight = 40;
-constexpr int kBannerLeft = 113;
-constexpr int kBannerTop = 4;
-constexpr int kBannerWidth = 114;
-constexpr int kBannerHeight = 25;
-// A line of a font of character height 21: its cell is about 24 pixels high.
-constexpr int kTextCellHeight = 26;
+using testing_support::Rgb;
+using namespace testing_support::startup;
 
 struct Screenshot {
     int width = 0;
@@ -112,66 +89,6 @@ Screenshot captureClient(HWND window) {
     ::DeleteDC(memory);
     ::DeleteObject(copy);
     return shot;
-}
-
-// The banner as the resource file stores it, rows from the bottom, read on its own.
-std::vector<Rgb> bannerFilePixels() {
-    const auto file = watcher::resources::banner();
-    const auto offset = static_cast<std::size_t>(file[10] | file[11] << 8);
-    std::vector<Rgb> pixels;
-    for (int y = 0; y < kBannerHeight; ++y) {
-        for (int x = 0; x < kBannerWidth; ++x) {
-            const std::size_t at =
-                offset + static_cast<std::size_t>(((kBannerHeight - 1 - y) * kBannerWidth + x) * 4);
-            pixels.push_back(Rgb{file[at + 2], file[at + 1], file[at]});
-        }
-    }
-    return pixels;
-}
-
-bool inBanner(int x, int y) {
-    return x >= kBannerLeft && x < kBannerLeft + kBannerWidth && y >= kBannerTop &&
-           y < kBannerTop + kBannerHeight;
-}
-
-bool inLabelText(int y) {
-    return (y >= kLabel1Top && y < kLabel1Top + kLabelHeight) ||
-           (y >= kLabel2Top && y < kLabel2Top + kLabelHeight);
-}
-
-// White text drawn smoothly on the background: every channel between the two.
-bool blendOfBackgroundAndWhite(const Rgb& pixel) {
-    return pixel.red >= kBackground.red && pixel.green >= kBackground.green &&
-           pixel.blue >= kBackground.blue;
-}
-
-struct Ink {
-    int left = INT_MAX;
-    int right = -1;
-    int top = INT_MAX;
-    int bottom = -1;
-    int white = 0;
-    int notBlends = 0;
-};
-
-// What differs from the background inside rows [top, top + height).
-Ink inkIn(const Screenshot& shot, int top, int height) {
-    Ink ink;
-    for (int y = top; y < top + height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-            const Rgb pixel = shot.at(x, y);
-            if (pixel == kBackground) {
-                continue;
-            }
-            ink.left = std::min(ink.left, x);
-            ink.right = std::max(ink.right, x);
-            ink.top = std::min(ink.top, y - top);
-            ink.bottom = std::max(ink.bottom, y - top);
-            ink.white += pixel == kWhite ? 1 : 0;
-            ink.notBlends += blendOfBackgroundAndWhite(pixel) ? 0 : 1;
-        }
-    }
-    return ink;
 }
 
 std::string titleOf(HWND window) {
@@ -242,51 +159,17 @@ TEST_F(StartupWindowOnScreen, IsAToolWindowWithATitleBarAndNeitherButtonsNorASiz
 
 TEST_F(StartupWindowOnScreen, BannerLandsAt113_4WithTheFilesPixels) {
     ASSERT_EQ(shot_.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
-    const std::vector<Rgb> banner = bannerFilePixels();
-    int different = 0;
-    for (int y = 0; y < kBannerHeight; ++y) {
-        for (int x = 0; x < kBannerWidth; ++x) {
-            different += shot_.at(kBannerLeft + x, kBannerTop + y) ==
-                                 banner[static_cast<std::size_t>(y * kBannerWidth + x)]
-                             ? 0
-                             : 1;
-        }
-    }
-    EXPECT_EQ(different, 0);
+    expectTheBannerAt113_4(shot_, bannerPixels(watcher::resources::banner()));
 }
 
 TEST_F(StartupWindowOnScreen, OutsideTheBannerAndTheTwoTextsOnlyTheBackgroundShows) {
     ASSERT_EQ(shot_.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
-    int strays = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            if (!inBanner(x, y) && !inLabelText(y) && !(shot_.at(x, y) == kBackground)) {
-                ++strays;
-            }
-        }
-    }
-    EXPECT_EQ(strays, 0);
-    EXPECT_EQ(inkIn(shot_, kLabel3Top, kLabel1Top - kLabel3Top).right, -1) << "Label3 is empty";
-    EXPECT_EQ(kLabel3Top, kBannerStripHeight);
+    expectOnlyTheBackgroundElsewhere(shot_);
 }
 
 TEST_F(StartupWindowOnScreen, EachLabelIsOneLineOfWhiteTextCentredAtTheTopOfItsStrip) {
     ASSERT_EQ(shot_.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
-    for (const int top : {kLabel1Top, kLabel2Top}) {
-        SCOPED_TRACE("label strip at " + std::to_string(top));
-        const Ink ink = inkIn(shot_, top, kLabelHeight);
-        ASSERT_GE(ink.right, 0) << "no text";
-        EXPECT_GT(ink.white, 100);
-        EXPECT_EQ(ink.notBlends, 0);
-        EXPECT_LE(ink.top, 8);
-        EXPECT_LT(ink.bottom, kTextCellHeight);
-        EXPECT_GE(ink.bottom - ink.top + 1, 15);
-        const int leftMargin = ink.left;
-        const int rightMargin = kWidth - 1 - ink.right;
-        EXPECT_LE(std::abs(leftMargin - rightMargin), 3) << leftMargin << " " << rightMargin;
-        EXPECT_GT(ink.right - ink.left, 150);
-        EXPECT_GT(leftMargin, 20);
-    }
+    expectCentredWhiteTextAtTheTopOfEachLabel(shot_);
 }
 
 TEST_F(StartupWindowOnScreen, TheApplicationWindowCarriesTheTaskbarEntryWithNameAndIcon) {
