@@ -10,6 +10,7 @@
 
 #include "child_process.h"
 #include "json_reader.h"
+#include "scoped_variable.h"
 #include "temp_folder.h"
 #include "tools/simscanner/sim_harness.h"
 
@@ -59,29 +60,7 @@ std::string lineStartingWith(const std::string& text, const std::string& prefix)
     return "";
 }
 
-// Sets an environment variable for a scope, and gives it its former value back.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing_support::ScopedVariable;
 
 class ProbeProcess : public ::testing::Test {
   protected:

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "scoped_variable.h"
 #include "tests/tools/loaded_manager.h"
 #include "tests/tools/simscanner_test_bytes.h"
 #include "tools/simscanner/sim_harness.h"
@@ -244,33 +245,7 @@ TEST(SimulatedManagerTest, FeederLoadedFollowsThePaperFileThroughTheManager) {
     });
 }
 
-// Sets an environment variable for one test, giving the former value back after it.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* former = std::getenv(name)) {
-            former_ = former;
-        }
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedVariable() {
-        if (former_) {
-            ::setenv(name_, former_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> former_;
-};
+using testing_support::ScopedVariable;
 
 TEST(SimulatedManagerTest, WithoutAConfigurationThereIsOneScannerWithoutPaper) {
     SimulatedScanner scanner("");
