@@ -68,6 +68,29 @@ const Lines kSnapshotReads = {
     "GET CAP_DUPLEX",          "GET ICAP_ORIENTATION",     "GET ICAP_SUPPORTEDSIZES",
     "GET CAP_INDICATORS"};
 
+// The write-back with reset values on a source that accepts everything, already uses inches
+// and chunky data, and offers memory transfer: every MSG_SET right after its probe.
+const Lines kResetValuesOnInches = {"GET ICAP_PIXELTYPE",
+                                    "GET ICAP_UNITS",
+                                    "GET ICAP_PIXELFLAVOR",
+                                    "SET ICAP_PIXELFLAVOR 04 00 00 00 00 00",
+                                    "GET ICAP_PIXELFLAVOR",
+                                    "GET ICAP_COMPRESSION",
+                                    "SET ICAP_COMPRESSION 04 00 00 00 00 00",
+                                    "GET ICAP_PLANARCHUNKY",
+                                    "GET ICAP_XFERMECH",
+                                    "GET ICAP_XFERMECH",
+                                    "SET ICAP_XFERMECH 04 00 02 00 00 00",
+                                    "GET ICAP_XFERMECH",
+                                    "GET CAP_FEEDERENABLED",
+                                    "SET CAP_FEEDERENABLED 06 00 01 00 00 00",
+                                    "GET CAP_AUTOFEED",
+                                    "SET CAP_AUTOFEED 06 00 01 00 00 00",
+                                    "GET CAP_AUTOSCAN",
+                                    "SET CAP_AUTOSCAN 06 00 00 00 00 00",
+                                    "GET CAP_INDICATORS",
+                                    "SET CAP_INDICATORS 06 00 01 00 00 00"};
+
 // The write-back part of one Update's capability calls, without the return codes.
 Lines writeBackOf(const Lines& capabilityCalls) {
     Lines writeBack(capabilityCalls.begin(),
@@ -99,26 +122,7 @@ TEST_F(WriteBack, ResetValuesOnAnAcceptingSource) {
     EXPECT_TRUE(params.SelectSourceByName("Plain"));
     const Lines calls = updateAndTrace();
     ASSERT_GT(calls.size(), kSnapshotReads.size());
-    EXPECT_EQ(writeBackOf(calls), (Lines{"GET ICAP_PIXELTYPE",
-                                         "GET ICAP_UNITS",
-                                         "GET ICAP_PIXELFLAVOR",
-                                         "SET ICAP_PIXELFLAVOR 04 00 00 00 00 00",
-                                         "GET ICAP_PIXELFLAVOR",
-                                         "GET ICAP_COMPRESSION",
-                                         "SET ICAP_COMPRESSION 04 00 00 00 00 00",
-                                         "GET ICAP_PLANARCHUNKY",
-                                         "GET ICAP_XFERMECH",
-                                         "GET ICAP_XFERMECH",
-                                         "SET ICAP_XFERMECH 04 00 02 00 00 00",
-                                         "GET ICAP_XFERMECH",
-                                         "GET CAP_FEEDERENABLED",
-                                         "SET CAP_FEEDERENABLED 06 00 01 00 00 00",
-                                         "GET CAP_AUTOFEED",
-                                         "SET CAP_AUTOFEED 06 00 01 00 00 00",
-                                         "GET CAP_AUTOSCAN",
-                                         "SET CAP_AUTOSCAN 06 00 00 00 00 00",
-                                         "GET CAP_INDICATORS",
-                                         "SET CAP_INDICATORS 06 00 01 00 00 00"}));
+    EXPECT_EQ(writeBackOf(calls), kResetValuesOnInches);
     EXPECT_EQ(withoutReturnCodes(Lines(
                   calls.end() - static_cast<std::ptrdiff_t>(kSnapshotReads.size()), calls.end())),
               kSnapshotReads);
@@ -127,30 +131,14 @@ TEST_F(WriteBack, ResetValuesOnAnAcceptingSource) {
 TEST_F(WriteBack, ResetValuesThenSnapshotValuesOnASourceThatReportsMuch) {
     auto& params = start(kRichSource);
     EXPECT_TRUE(params.SelectSourceByName("Rich"));
-    EXPECT_EQ(writeBackOf(updateAndTrace()),
-              (Lines{"GET ICAP_PIXELTYPE",
-                     "GET ICAP_UNITS",
-                     "GET ICAP_UNITS",
-                     "SET ICAP_UNITS 04 00 03 00 00 00 00 00 00 00 00 00 00 00 00 00 01 00 02 00",
-                     "SET ICAP_UNITS 04 00 00 00 00 00",
-                     "GET ICAP_PIXELFLAVOR",
-                     "SET ICAP_PIXELFLAVOR 04 00 00 00 00 00",
-                     "GET ICAP_PIXELFLAVOR",
-                     "GET ICAP_COMPRESSION",
-                     "SET ICAP_COMPRESSION 04 00 00 00 00 00",
-                     "GET ICAP_PLANARCHUNKY",
-                     "GET ICAP_XFERMECH",
-                     "GET ICAP_XFERMECH",
-                     "SET ICAP_XFERMECH 04 00 02 00 00 00",
-                     "GET ICAP_XFERMECH",
-                     "GET CAP_FEEDERENABLED",
-                     "SET CAP_FEEDERENABLED 06 00 01 00 00 00",
-                     "GET CAP_AUTOFEED",
-                     "SET CAP_AUTOFEED 06 00 01 00 00 00",
-                     "GET CAP_AUTOSCAN",
-                     "SET CAP_AUTOSCAN 06 00 00 00 00 00",
-                     "GET CAP_INDICATORS",
-                     "SET CAP_INDICATORS 06 00 01 00 00 00"}));
+    // The same as on a source that uses inches, with the change to inches after the read.
+    Lines resetValues = kResetValuesOnInches;
+    resetValues.insert(
+        resetValues.begin() + 2,
+        {"GET ICAP_UNITS",
+         "SET ICAP_UNITS 04 00 03 00 00 00 00 00 00 00 00 00 00 00 00 00 01 00 02 00",
+         "SET ICAP_UNITS 04 00 00 00 00 00"});
+    EXPECT_EQ(writeBackOf(updateAndTrace()), resetValues);
     const Lines snapshotValues = {"GET ICAP_PIXELTYPE",
                                   "SET ICAP_PIXELTYPE 04 00 02 00 00 00",
                                   "GET ICAP_UNITS",
