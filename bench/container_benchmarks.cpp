@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/floating_point.h"
 #include "platform/global_memory.h"
 #include "twain/capability_readers.h"
 #include "twain/capability_writers.h"
@@ -215,6 +216,28 @@ void BM_WriteOneUInt16SourceAlone(benchmark::State& state) {
     sourceAlone(state, 1, 1, 6);
 }
 BENCHMARK(BM_WriteOneUInt16SourceAlone);
+
+// The floating-point guard that the call wrappers put around every call into the manager, around
+// a call that does nothing; the baseline is the same call without it.
+[[gnu::noinline]] std::uint16_t emptyCall(std::uint16_t value) {
+    benchmark::DoNotOptimize(value);
+    return value;
+}
+
+void BM_FloatingPointGuard(benchmark::State& state) {
+    for (auto _ : state) {
+        platform::FloatingPointExceptionsMasked masked;
+        benchmark::DoNotOptimize(emptyCall(0));
+    }
+}
+BENCHMARK(BM_FloatingPointGuard);
+
+void BM_FloatingPointGuardSourceAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(emptyCall(0));
+    }
+}
+BENCHMARK(BM_FloatingPointGuardSourceAlone);
 
 }  // namespace
 
