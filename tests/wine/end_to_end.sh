@@ -3,7 +3,8 @@
 # folder beside a stand-in Tesk.exe (tests/wine/fake_tesk.cpp), reads the feeder through Wine's
 # own TWAIN_32.DLL from the virtual data source installed as sane.ds. One run of the program
 # goes through four stages, each a check below:
-#   1. no paper: the ticks write step-1 logs and start nothing;
+#   1. no paper: the ticks write step-1 logs and start nothing (the source unmasks every
+#      floating-point exception in each capability read, as careless drivers do);
 #   2. the source answered through the real manager (the data source's trace);
 #   3. paper: a step-2 log, and Tesk.exe started with GO in Quorvel's working directory, the
 #      start-up window and its taskbar entry hidden by then;
@@ -111,6 +112,10 @@ ProductName = Model X100
 Manufacturer = Lorvane
 paper = paper
 cap CAP_FEEDERLOADED = onevalue bool 0
+cap ICAP_GAMMA = onevalue fix32 2.2
+# A careless driver: every capability read leaves all floating-point exceptions unmasked, which
+# the watcher's guard around each call must undo before its own arithmetic traps.
+get * = fpunmask all
 CONF
 QUORVEL_SIM_CONFIG="$(windows_path "$work/scanner.conf")"
 QUORVEL_SIM_TRACE="$(windows_path "$work/trace.txt")"
