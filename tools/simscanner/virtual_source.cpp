@@ -92,8 +92,8 @@ std::uint16_t VirtualSource::capability(std::uint16_t msg, TW_CAPABILITY& reques
     return TWRC_FAILURE;
 }
 
-// 1. fault: delay, throw, return code, no container; 2. the paper file; 3. the container asked
-// for, with the fault's lies.
+// 1. fault: once markers, delay, unmasking, crash, hang, throw, return code, no container; 2. the
+// paper file; 3. the container asked for, with the fault's lies.
 std::uint16_t VirtualSource::readCapability(std::uint16_t msg, TW_CAPABILITY& request) {
     request.hContainer = nullptr;
     const CallFault fault = actBeforeAnswering(readFault(request.Cap), callName(msg, request.Cap));
