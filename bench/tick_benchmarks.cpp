@@ -19,8 +19,8 @@
 #include "twain/twain_params.h"
 #include "watcher/application.h"
 #include "watcher/form.h"
-#include "watcher/scanner_feeder.h"
 #include "watcher/step_log.h"
+#include "watcher/twain_feeder.h"
 
 namespace {
 
@@ -31,21 +31,6 @@ std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// The watcher's parameters object, reachable from outside so that its manager calls can be
-// recorded.
-class ReachableFeeder final : public watcher::ScannerFeeder {
-  public:
-    explicit ReachableFeeder(twain::TIETwainParams*& reach) { reach = &params_; }
-    bool SelectSourceByName(const std::string& name) override {
-        return params_.SelectSourceByName(name);
-    }
-    bool Update() override { return params_.Update(); }
-    bool FeederLoaded() override { return params_.FeederLoaded(); }
-
-  private:
-    twain::TIETwainParams params_{nullptr, true};
-};
 
 // The watcher in a temporary program folder on the realistic scanner without paper, after a
 // first tick that listed the sources and loaded the manager.
@@ -60,7 +45,13 @@ class BenchWatcher {
         std::ofstream(folder_ / "tesk.ini") << "ScanSource=Virtual SF-2400\r\nlangue=ANG\r\n";
         watcher::FormOptions options;
         options.hasArgument = true;
-        options.makeFeeder = [this] { return std::make_unique<ReachableFeeder>(params_); };
+        // The watcher's own parameters object, reachable so that its manager calls can be
+        // recorded.
+        options.makeFeeder = [this] {
+            auto feeder = std::make_unique<watcher::TwainFeeder>();
+            params_ = &feeder->parameters();
+            return feeder;
+        };
         options.programFolder = [folder = folder_.string() + "/"] { return folder; };
         form_ = std::make_unique<watcher::TForm1>(application_, std::move(options));
         form_->Timer1Timer();

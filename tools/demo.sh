@@ -12,6 +12,10 @@ cmake --build --preset default -j"$(nproc)" --target quorvel quorvel_simdsm
 demo="$PWD/demo"
 mkdir -p "$demo"
 cp build/default/watcher/quorvel "$demo/quorvel"
+# The X11 window system, loaded when DISPLAY is set (absent where X11 was missing at build time).
+if [ -f build/default/watcher/libquorvel-x11.so ]; then
+    cp build/default/watcher/libquorvel-x11.so "$demo/libquorvel-x11.so"
+fi
 cp tools/demo/tesk-demo.sh "$demo/Tesk.exe"
 cp tools/demo/scanner.conf "$demo/scanner.conf"
 [ -f "$demo/tesk.ini" ] ||

@@ -6,8 +6,9 @@
 # Starts quorvel (no DISPLAY) with a tesk.ini and the simulated manager, lets its first tick list
 # the sources and load the manager, then samples /proc/<pid> at the start and the end of the
 # window: CPU time (schedstat, in nanoseconds), voluntary and involuntary context switches
-# (wakeups) and memory (VmRSS, VmHWM, and from smaps_rollup the proportional and anonymous
-# parts). The baselines are measured in the same run: the timer's one wakeup per tick, the
+# (wakeups) and memory (VmRSS, VmHWM, and from smaps_rollup the proportional part and the
+# private memory: the pages only this process has written, Private_Dirty, and of them the
+# anonymous ones, heap and stacks). The baselines are measured in the same run: the timer's one wakeup per tick, the
 # time of one tick as the tick benchmark measures it (wall clock), and the memory of the
 # smallest process that loads and opens the same manager (bench/manager_host.cpp).
 set -euo pipefail
@@ -59,6 +60,7 @@ invol1=$(status "$pid" nonvoluntary_ctxt_switches); logs1=$(logs)
 rss=$(status "$pid" VmRSS); hwm=$(status "$pid" VmHWM); host_rss=$(status "$host" VmRSS)
 pss=$(memory "$pid" Pss); host_pss=$(memory "$host" Pss)
 anon=$(memory "$pid" Anonymous); host_anon=$(memory "$host" Anonymous)
+dirty=$(memory "$pid" Private_Dirty); host_dirty=$(memory "$host" Private_Dirty)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 ticks=$((logs1 - logs0))
@@ -71,4 +73,5 @@ echo "CPU time:              $(awk -v c="$cpu" 'BEGIN { printf "%.3f", c / 1e6 }
 echo "tick benchmark time:   $(awk -v n="$tick_ns" 'BEGIN { printf "%.1f", n / 1e3 }') us per tick; ratio $(awk -v c="$cpu" -v t="$ticks" -v n="$tick_ns" 'BEGIN { printf "%.2f", c / t / n }')"
 echo "resident memory:       VmRSS ${rss} KiB (VmHWM ${hwm}); manager host ${host_rss} KiB; ratio $(ratio "$rss" "$host_rss")"
 echo "proportional (Pss):    ${pss} KiB; manager host ${host_pss} KiB; ratio $(ratio "$pss" "$host_pss")"
-echo "anonymous:             ${anon} KiB; manager host ${host_anon} KiB; ratio $(ratio "$anon" "$host_anon")"
+echo "private (dirty):       ${dirty} KiB; manager host ${host_dirty} KiB; ratio $(ratio "$dirty" "$host_dirty")"
+echo "private anonymous:     ${anon} KiB; manager host ${host_anon} KiB; ratio $(ratio "$anon" "$host_anon")"

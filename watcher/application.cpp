@@ -8,23 +8,22 @@ namespace watcher {
 
 void Application::run() {
     while (!terminated_) {
-        const platform::Message message = platform::waitMessage();
-        if (message.kind == platform::Message::Kind::Quit) {
-            terminated_ = true;
-        } else {
-            platform::dispatchMessage(message);
-        }
+        handle(platform::waitMessage());
     }
 }
 
 void Application::processMessages() {
     platform::Message message;
     while (platform::peekMessage(message)) {
-        if (message.kind == platform::Message::Kind::Quit) {
-            terminated_ = true;
-        } else {
-            platform::dispatchMessage(message);
-        }
+        handle(message);
+    }
+}
+
+void Application::handle(const platform::Message& message) {
+    if (message.kind == platform::Message::Kind::Quit) {
+        terminated_ = true;
+    } else {
+        platform::dispatchMessage(message);
     }
 }
 

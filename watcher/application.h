@@ -4,6 +4,8 @@
 #include <exception>
 #include <functional>
 
+#include "platform/message_queue.h"
+
 namespace watcher {
 
 class Application {
@@ -15,14 +17,14 @@ class Application {
     // the application as ending.
     void processMessages();
 
-    bool terminated() const { return terminated_; }
-
     // Runs a handler the way the window procedure does: a failure that escapes it goes to the
     // crash reporter and control comes back here.
     static void runHandler(const std::function<void()>& handler);
 
   private:
-    void handleMessageOrWait();
+    // A quit request marks the application as ending; any other message goes to its window.
+    void handle(const platform::Message& message);
+
     bool terminated_ = false;
 };
 

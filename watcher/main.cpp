@@ -1,7 +1,6 @@
 // quorvel: watches the scanner's feeder and starts the scanning program when paper is loaded.
 
-#include <clocale>
-
+#include "platform/user_locale.h"
 #include "platform/window_system.h"
 #include "twain/session.h"
 #include "watcher/application.h"
@@ -10,7 +9,7 @@
 int main(int argc, char** argv) {
     (void)argv;
     // Settings names are compared under the user's locale.
-    std::setlocale(LC_ALL, "");
+    platform::useUserLocale();
     platform::startWindowSystem();
 
     static watcher::Application application;

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "platform/posix/window_system_backend.h"
-#include "platform/posix/x11/x11_window_system.h"
+#include "platform/posix/x11_module.h"
+#include "platform/program_folder.h"
 
 namespace platform {
 namespace posix {
@@ -28,13 +29,14 @@ void installWindowSystem(std::unique_ptr<WindowSystemBackend> backend) {
 }  // namespace posix
 
 // X11 when the environment names a display that can be opened; headless otherwise, and then
-// the program still runs its timers without showing or finding any window.
+// the program still runs its timers without showing or finding any window. A program built
+// without X11 has no module to load and is always headless.
 void startWindowSystem() {
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
+    if (display == nullptr || *display == '\0' || !QUORVEL_X11_MODULE) {
         return;
     }
-    if (auto x11 = posix::x11::openX11WindowSystem(display)) {
+    if (auto x11 = posix::loadX11WindowSystem(programFolder(), display)) {
         posix::installWindowSystem(std::move(x11));
     }
 }

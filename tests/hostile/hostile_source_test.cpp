@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "running_watcher.h"
 #include "tools/simscanner/sim_harness.h"
 #include "twain/session_manager.h"
@@ -92,15 +93,8 @@ TEST_P(HostileSource, EveryTickEndsWithTheStepLogsOfItsOutcome) {
     EXPECT_EQ(std::set<std::string>(written.begin(), written.end()), expected);
 }
 
-std::string caseName(const ::testing::TestParamInfo<HostileCase>& param) {
-    std::string name;
-    for (const char* p = param.param.name; *p != '\0'; ++p) {
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Watcher, HostileSource, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Watcher, HostileSource, ::testing::ValuesIn(kCases),
+                         testing_support::PrintedCaseName());
 
 // A walk that never ends is followed no further than the bound, and the polling goes on.
 TEST(HostileManager, AnEndlessWalkIsCutAtTheBound) {

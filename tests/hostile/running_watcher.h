@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "fake_clock.h"
 #include "platform/local_time.h"
 #include "platform/message_queue.h"
-#include "simulated_time.h"
 #include "temp_folder.h"
 #include "tools/simscanner/sim_harness.h"
 #include "twain/session.h"
@@ -51,13 +51,13 @@ class RunningWatcher {
         }
     }
 
-    SimulatedTime& time() { return time_; }
+    FakeClock& time() { return time_; }
     simscanner::SimulatedScanner& scanner() { return *scanner_; }
     const TempFolder& folder() const { return folder_; }
     watcher::TForm1& form() { return *form_; }
 
   private:
-    SimulatedTime time_;
+    FakeClock time_;
     std::unique_ptr<simscanner::SimulatedScanner> scanner_;
     TempFolder folder_;
     watcher::Application application_;

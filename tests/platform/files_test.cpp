@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "case_name.h"
 #include "file_times.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -102,7 +103,7 @@ struct TimestampCase {
 };
 
 void PrintTo(const TimestampCase& timestamp, std::ostream* out) {
-    *out << timestamp.year;
+    *out << timestamp.description;
 }
 
 class FileTimestamp : public ::testing::TestWithParam<TimestampCase> {};
@@ -122,9 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Years, FileTimestamp,
                                            TimestampCase{"lastYear", 2107, true},
                                            TimestampCase{"after2107", 2108, false},
                                            TimestampCase{"farLater", 2150, false}),
-                         [](const auto& instance) {
-                             return std::string(instance.param.description);
-                         });
+                         testing_support::PrintedCaseName());
+;
 
 TEST(Files, NeitherAFolderNorANameWithoutFileIsAPresentFile) {
     TempFolder folder;

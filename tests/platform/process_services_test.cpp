@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "case_name.h"
 #include "platform/local_time.h"
 #include "platform/program_folder.h"
 #include "platform/text_compare.h"
@@ -23,13 +24,14 @@ TEST(ProgramFolder, IsTheFolderOfThisExecutableWithItsSeparator) {
 }
 
 struct Comparison {
+    const char* name;
     const char* a;
     const char* b;
     bool equal;
 };
 
 void PrintTo(const Comparison& comparison, std::ostream* out) {
-    *out << '"' << comparison.a << "\" vs \"" << comparison.b << '"';
+    *out << comparison.name;
 }
 
 class EqualIgnoringCase : public ::testing::TestWithParam<Comparison> {};
@@ -39,16 +41,18 @@ TEST_P(EqualIgnoringCase, ComparesWholeTextsLetterCaseAside) {
     EXPECT_EQ(equalIgnoringCase(GetParam().b, GetParam().a), GetParam().equal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, EqualIgnoringCase,
-                         ::testing::Values(Comparison{"ScanSource", "SCANSOURCE", true},
-                                           Comparison{"langue", "LanGue", true},
-                                           Comparison{"", "", true},
-                                           Comparison{"Tesk", "tesk", true},
-                                           Comparison{"ScanSource", "ScanSource ", false},
-                                           Comparison{"ScanSource", "ScanSourc", false},
-                                           Comparison{"Tesk", "Tesk2", false},
-                                           Comparison{"langue", "langua", false},
-                                           Comparison{"", " ", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EqualIgnoringCase,
+    ::testing::Values(Comparison{"capitals", "ScanSource", "SCANSOURCE", true},
+                      Comparison{"mixed case", "langue", "LanGue", true},
+                      Comparison{"both empty", "", "", true},
+                      Comparison{"small letters", "Tesk", "tesk", true},
+                      Comparison{"a blank more", "ScanSource", "ScanSource ", false},
+                      Comparison{"a letter less", "ScanSource", "ScanSourc", false},
+                      Comparison{"a digit more", "Tesk", "Tesk2", false},
+                      Comparison{"another last letter", "langue", "langua", false},
+                      Comparison{"empty and a blank", "", " ", false}),
+    testing_support::PrintedCaseName());
 
 // The local time, field by field, so that readings can be ordered.
 using Reading = std::tuple<int, int, int, int, int, int>;

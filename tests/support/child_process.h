@@ -69,6 +69,12 @@ class ChildProcess {
         return !exited_;
     }
     int status() const { return status_; }
+    pid_t pid() const { return pid_; }
+    // What the process has mapped, as /proc/PID/maps lists it.
+    std::string mappings() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/maps", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     std::string standardError() const {
         std::ifstream in(stderrPath_, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

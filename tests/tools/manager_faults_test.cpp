@@ -8,6 +8,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "tests/support/case_name.h"
 #include "tests/tools/loaded_manager.h"
 #include "tests/tools/simscanner_test_bytes.h"
 #include "tools/simscanner/sim_harness.h"
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         MessageFaultCase{
             "MSG_OPENDS of another source", "", "", "MSG_OPENDS = rc 1", {S, S, S, S, S}},
         MessageFaultCase{
-            "MSG_CLOSEDS of this source", "", "MSG_CLOSEDS = rc 1", "", {S, S, S, F, F}}));
+            "MSG_CLOSEDS of this source", "", "MSG_CLOSEDS = rc 1", "", {S, S, S, F, F}}),
+    testing_support::PrintedCaseName());
 
 TEST(SimManagerFaultTest, AManagerLeftOpenByAFailedCloseRefusesTheNextOpen) {
     SimulatedScanner scanner("[manager]\nMSG_CLOSEDSM = rc 1\n" + sourceSection("Model X100"));
@@ -174,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ThrowCase{"capability set", "set ICAP_UNITS = throw other", setUnits,
                               Thrown::Other, DAT_CAPABILITY, MSG_SET},
                     ThrowCase{"image layout get", "get DAT_IMAGELAYOUT = throw other", getLayout,
-                              Thrown::Other, DAT_IMAGELAYOUT, MSG_GET}));
+                              Thrown::Other, DAT_IMAGELAYOUT, MSG_GET}),
+    testing_support::PrintedCaseName());
 
 TEST(SimManagerFaultTest, CapabilityReturnCodesComeThroughTheManager) {
     SimulatedScanner scanner(sourceSection("Model X100",
@@ -261,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "cap ICAP_UNITS = enumeration uint16 : 0 1 2\n"
                            "get ICAP_UNITS = currentindex 7",
                            ICAP_UNITS, TWON_ENUMERATION,
-                           "0400 03000000 07000000 00000000 0000 0100 0200"}));
+                           "0400 03000000 07000000 00000000 0000 0100 0200"}),
+    testing_support::PrintedCaseName());
 
 TEST(SimManagerFaultTest, AnEndlessSuccessfulWalkGoesRoundTheSourcesForEver) {
     SimulatedScanner scanner("[manager]\nwalk = endless-success\n" + sourceSection("Model X100") +

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/case_name.h"
 #include "tools/simscanner/twain_names.h"
 #include "twain/twain_constants.h"
 
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         CapabilityLine{"cap 0xFFFF = range int16 -10 10 2 0 -4", 0xFFFF,
                        range(TWTY_INT16, 0xFFF6, 10, 2, 0, 0xFFFC)},
         CapabilityLine{"cap ICAP_PIXELTYPE = onevalue uint16 0x0002", ICAP_PIXELTYPE,
-                       container(TWON_ONEVALUE, TWTY_UINT16, {2})}));
+                       container(TWON_ONEVALUE, TWTY_UINT16, {2})}),
+    testing_support::PrintedCaseName());
 
 TEST(SimConfigTest, ALaterCapLineReplacesAnEarlierOne) {
     const SimConfig config = parseConfig(
@@ -234,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                   once("/run/crashed", deadly(true, false, FloatingPointUnmask::Nothing))},
         FaultLine{"[source]", "get CAP_FEEDERLOADED = rc 1, once marker",
                   [](const SimConfig& c) { return source(c).getFaults.at(CAP_FEEDERLOADED); },
-                  once("marker", withReturnCode(TWRC_FAILURE))}));
+                  once("marker", withReturnCode(TWRC_FAILURE))}),
+    testing_support::PrintedCaseName());
 
 // A `once` line keeps its actions apart, so that the other lines for the same call still act
 // at every call; a relative marker is taken from the configuration's folder.
@@ -366,7 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
         "MSG_OPENDS = currentindex 1", "get DAT_IMAGELAYOUT = nocontainer",
         "take ICAP_UNITS = rc 1", "ProductName = A product name thirty-four bytes!!",
         "Version = two", "Version = 1", "imagelayout = 0 0 8.5", "paper =", "colour = blue",
-        "walk = endless-success", "just words", "= 5"));
+        "walk = endless-success", "just words", "= 5"),
+    testing_support::PrintedCaseName());
 
 TEST(SimConfigTest, LinesUnderAnUnknownSectionAreSkipped) {
     const SimConfig config =

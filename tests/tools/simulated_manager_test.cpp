@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "scoped_variable.h"
+#include "tests/support/case_name.h"
 #include "tests/tools/loaded_manager.h"
 #include "tests/tools/simscanner_test_bytes.h"
 #include "tools/simscanner/sim_harness.h"
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenCase{"unknown name", 0, "Model Q", TWRC_FAILURE, "", 0},
                     OpenCase{"letter case counts", 0, "model y200", TWRC_FAILURE, "", 0},
                     OpenCase{"a prefix is not the name", 0, "Model Y20", TWRC_FAILURE, "", 0},
-                    OpenCase{"unknown Id", 4, "", TWRC_FAILURE, "", 0}));
+                    OpenCase{"unknown Id", 4, "", TWRC_FAILURE, "", 0}),
+    testing_support::PrintedCaseName());
 
 TEST(SimulatedManagerTest, ANameOfAllThirtyFourBytesIsComparedWhole) {
     SimulatedScanner scanner(sourceSection("Model X100"));

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/global_memory.h"
+#include "tests/support/case_name.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tools/simscanner_test_bytes.h"
 #include "tools/simscanner/sim_config.h"
@@ -124,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         ContainerCase{"cap ICAP_XRESOLUTION = range fix32 50 1200 1 300 300", ICAP_XRESOLUTION,
                       TWON_RANGE, "0700 | 32000000 | B0040000 | 01000000 | 2C010000 | 2C010000"},
         ContainerCase{"cap ICAP_BRIGHTNESS = range int16 -1000 1000 10 0 -20", ICAP_BRIGHTNESS,
-                      TWON_RANGE, "0100 | 18FC0000 | E8030000 | 0A000000 | 00000000 | ECFF0000"}));
+                      TWON_RANGE, "0100 | 18FC0000 | E8030000 | 0A000000 | 00000000 | ECFF0000"}),
+    testing_support::PrintedCaseName());
 
 TEST(SimVirtualSourceTest, AnUnconfiguredCapabilityFailsGetAndSet) {
     VirtualSource source = makeSource("cap ICAP_UNITS = onevalue uint16 0");
@@ -200,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                 TWRC_FAILURE, TWON_ENUMERATION, "0400 03000000 00000000 00000000 0000 0100 0200"},
         SetCase{"more items declared than sent", kUnits, TWON_ENUMERATION,
                 "0400 E8030000 00000000 00000000 0000 0100", TWRC_FAILURE, TWON_ENUMERATION,
-                "0400 03000000 00000000 00000000 0000 0100 0200"}));
+                "0400 03000000 00000000 00000000 0000 0100 0200"}),
+    testing_support::PrintedCaseName());
 
 TEST(SimVirtualSourceTest, SetWithoutAContainerFails) {
     VirtualSource source = makeSource("cap ICAP_UNITS = onevalue uint16 3");
@@ -298,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadFaultCase{"get * = rc 1", TWRC_FAILURE, false},
                     ReadFaultCase{"get * = rc 1\nget ICAP_UNITS = rc 2", TWRC_CHECKSTATUS, false},
                     ReadFaultCase{"get CAP_DUPLEX = rc 1", TWRC_SUCCESS, true},
-                    ReadFaultCase{"set ICAP_UNITS = rc 1\nset * = rc 1", TWRC_SUCCESS, true}));
+                    ReadFaultCase{"set ICAP_UNITS = rc 1\nset * = rc 1", TWRC_SUCCESS, true}),
+    testing_support::PrintedCaseName());
 
 TEST(SimVirtualSourceTest, NoContainerStillNamesTheConfiguredKind) {
     VirtualSource source =

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "platform/failure.h"
 #include "temp_folder.h"
 
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"absent key", "langue=ANG\r\n", "ScanSource", ""},
         LookupCase{"empty name defined by a leading =", "=v\r\n", "", "v"},
         LookupCase{"value bytes untouched", "ScanSource=Sc\xE9n\tX\r\n", "ScanSource",
-                   "Sc\xE9n\tX"}));
+                   "Sc\xE9n\tX"}),
+    testing_support::PrintedCaseName());
 
 TEST(SettingsLines, SplitLikeTheFileAndKeepEmptyLines) {
     Settings settings;

@@ -8,10 +8,12 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "child_process.h"
 #include "temp_folder.h"
@@ -20,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::eventually;
 using testing_support::TempFolder;
 using testing_support::X11TestDisplay;
 
@@ -36,6 +39,7 @@ class StartupWindowOfTheProgram : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(display_.running());
         std::filesystem::copy_file(QUORVEL_EXECUTABLE, folder_.path() / "quorvel");
+        std::filesystem::copy_file(QUORVEL_X11_MODULE, folder_.path() / "libquorvel-x11.so");
         folder_.write("tesk.ini", "ScanSource=Nothing\r\n");
         XSelectInput(display_.connection(), display_.root(), SubstructureNotifyMask);
         XSync(display_.connection(), False);
@@ -127,6 +131,47 @@ TEST_F(StartupWindowOfTheProgram, WithoutADisplayTheSameProgramRunsHeadless) {
     EXPECT_TRUE(WIFEXITED(quorvel->status()) && WEXITSTATUS(quorvel->status()) == 0);
     EXPECT_EQ(quorvel->standardError(), "");
     // Its one tick ran: it wrote the step log of a check.
+    EXPECT_EQ(folder_.filesStartingWith("tesk_1").size(), 1u);
+    Seen seen;
+    watch(
+        seen, [](const Seen&) { return false; }, 0ms);
+    EXPECT_FALSE(seen.mapped);
+}
+
+// The X11 libraries come with the X11 module, which the program loads only for a display.
+TEST_F(StartupWindowOfTheProgram, WithoutADisplayTheProgramMapsNoX11Library) {
+    ::unsetenv("DISPLAY");
+    auto quorvel = start({"poll"});
+    ASSERT_TRUE(eventually([&] { return !folder_.filesStartingWith("tesk_1").empty(); }, 15s));
+    ASSERT_TRUE(quorvel->running());
+    const std::string mappings = quorvel->mappings();
+    ASSERT_NE(mappings.find("/quorvel\n"), std::string::npos) << mappings;
+    EXPECT_EQ(mappings.find("libquorvel-x11"), std::string::npos) << mappings;
+    EXPECT_EQ(mappings.find("libX11"), std::string::npos) << mappings;
+}
+
+TEST_F(StartupWindowOfTheProgram, WithADisplayTheProgramMapsTheX11Module) {
+    auto quorvel = start({"poll"});
+    Seen seen;
+    ASSERT_TRUE(watch(
+        seen, [](const Seen& s) { return s.mapped; }, 15s));
+    const std::string mappings = quorvel->mappings();
+    EXPECT_NE(mappings.find("libquorvel-x11.so"), std::string::npos) << mappings;
+    EXPECT_NE(mappings.find("libX11"), std::string::npos) << mappings;
+}
+
+TEST_F(StartupWindowOfTheProgram, WithoutItsX11ModuleTheProgramSaysSoOnceAndRunsHeadless) {
+    std::filesystem::remove(folder_.path() / "libquorvel-x11.so");
+    auto quorvel = start({});
+    ASSERT_TRUE(quorvel->waitForExit(15s));
+    EXPECT_TRUE(WIFEXITED(quorvel->status()) && WEXITSTATUS(quorvel->status()) == 0);
+    const std::string reported = quorvel->standardError();
+    EXPECT_EQ(reported.rfind("quorvel: cannot load the X11 window system: ", 0), 0u) << reported;
+    EXPECT_NE(reported.find("libquorvel-x11.so"), std::string::npos) << reported;
+    EXPECT_TRUE(
+        reported.ends_with("; running without windows on DISPLAY " + display_.name() + "\n"))
+        << reported;
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
     EXPECT_EQ(folder_.filesStartingWith("tesk_1").size(), 1u);
     Seen seen;
     watch(

@@ -12,6 +12,7 @@ get_property(x11_window_system GLOBAL PROPERTY QUORVEL_X11_WINDOW_SYSTEM)
 if(x11_window_system)
     target_sources(quorvel_startup_window_tests PRIVATE startup_window_screen_test.cpp)
     target_link_libraries(quorvel_startup_window_tests PRIVATE quorvel_x11_test_display)
+    quorvel_place_x11_module(quorvel_startup_window_tests)
 
     quorvel_add_test(quorvel_startup_window_process_tests
         SOURCES startup_window_process_test.cpp
@@ -19,6 +20,7 @@ if(x11_window_system)
     target_include_directories(quorvel_startup_window_process_tests PRIVATE
         ${PROJECT_SOURCE_DIR}/tests/support)
     target_compile_definitions(quorvel_startup_window_process_tests PRIVATE
-        QUORVEL_EXECUTABLE="$<TARGET_FILE:quorvel>")
+        QUORVEL_EXECUTABLE="$<TARGET_FILE:quorvel>"
+        QUORVEL_X11_MODULE="$<TARGET_FILE:quorvel_x11_module>")
     add_dependencies(quorvel_startup_window_process_tests quorvel)
 endif()

@@ -132,11 +132,12 @@ expect "Tesk.exe not started" equal "$(run_count)" 0
 end_check
 
 begin_check TheFeederIsReadThroughWinesTwainManagerFromTheVirtualSource
+# The step-1 log comes first in a tick; the refresh and the feeder read follow it.
 expect "the manager opened the source by its name" \
-    traced $'msg=0x0401\tdest=Model X100\tname=Model X100\trc=0x0000'
-expect "CAP_FEEDERLOADED read as FALSE" \
+    wait_until 10 traced $'msg=0x0401\tdest=Model X100\tname=Model X100\trc=0x0000'
+expect "CAP_FEEDERLOADED read as FALSE" wait_until 10 \
     traced $'msg=0x0001\tdest=Model X100\tcap=0x1003\tcon=0x0005\tbytes=060000000000\trc=0x0000'
-expect "the source closed again" traced $'msg=0x0402\tdest=Model X100.*rc=0x0000'
+expect "the source closed again" wait_until 10 traced $'msg=0x0402\tdest=Model X100.*rc=0x0000'
 end_check
 
 begin_check WithPaperATickWritesTheStepTwoLogAndStartsTeskWithGo
