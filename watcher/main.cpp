@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "platform/process_hygiene.h"
 #include "platform/window_system.h"
 #include "twain/session.h"
 #include "watcher/application.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv) {
     (void)argv;
+    // Before anything is opened: nothing may take the place of standard error.
+    platform::prepareProcess();
     // Settings names are compared under the user's locale.
     std::setlocale(LC_ALL, "");
     platform::startWindowSystem();

@@ -38,6 +38,9 @@ void startWindowSystem() {
         posix::installWindowSystem(std::move(x11));
     }
 }
+bool windowSystemAvailable() {
+    return posix::windowSystem().available();
+}
 WindowHandle createMainWindow(const WindowLayout& layout) {
     return posix::windowSystem().createMainWindow(layout);
 }

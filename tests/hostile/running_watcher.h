@@ -2,11 +2,13 @@
 // The real watcher — TForm1 with its TWAIN parameters object — in a temporary program folder on
 // the simulated scanner, its message loop driven by simulated time, one tick at a time.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/local_time.h"
 #include "platform/message_queue.h"
+#include "platform/posix/window_system_backend.h"
 #include "simulated_time.h"
 #include "temp_folder.h"
 #include "tools/simscanner/sim_harness.h"
@@ -19,13 +21,23 @@ namespace testing_support {
 inline const char* const kWatchedSource = "Model X100";
 inline const char* const kEnglishSettings = "ScanSource=Model X100\r\nlangue=ANG\r\n";
 
+// A window system on which no window titled "Tesk" ever shows: the watcher's guard is the window
+// title alone, as on a desktop, and never holds.
+class DesktopWithoutTesk final : public platform::posix::HeadlessWindowSystem {
+  public:
+    bool available() override { return true; }
+};
+
 class RunningWatcher {
   public:
     explicit RunningWatcher(const std::string& scannerConfig,
                             const std::string& settings = kEnglishSettings)
         : scanner_(std::make_unique<simscanner::SimulatedScanner>(scannerConfig)) {
         twain::twainGlobals() = twain::TwainGlobalSettings{};
+        platform::posix::installWindowSystem(std::make_unique<DesktopWithoutTesk>());
         folder_.write("tesk.ini", settings);
+        // A scanning program that starts and ends at once.
+        std::filesystem::create_symlink("/bin/true", folder_.path() / "Tesk.exe");
         watcher::FormOptions options;
         options.hasArgument = true;
         options.programFolder = [folder = folder_.withSeparator()] { return folder; };
@@ -34,6 +46,7 @@ class RunningWatcher {
     ~RunningWatcher() {
         form_.reset();
         twain::twainGlobals() = twain::TwainGlobalSettings{};
+        platform::posix::installWindowSystem(nullptr);
     }
     RunningWatcher(const RunningWatcher&) = delete;
     RunningWatcher& operator=(const RunningWatcher&) = delete;
