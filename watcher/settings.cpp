@@ -10,8 +10,8 @@ void Settings::load(const std::string& path) {
     platform::FileStart start = platform::readFileStart(path, kSettingsReadLimit);
     if (start.longer) {
         platform::reportProblem("the settings file \"" + path + "\" is longer than " +
+                                std::to_string(kSettingsReadLimit) + " bytes: only its first " +
                                 std::to_string(kSettingsReadLimit) +
-                                " bytes: only its first " + std::to_string(kSettingsReadLimit) +
                                 " bytes were read, the rest is ignored");
     }
     setText(start.bytes);

@@ -137,8 +137,7 @@ FileStart readFileStart(const std::string& path, std::size_t limit) {
 
 void writeNewFile(const std::string& path, std::string_view bytes) {
     removeOldFile(path);
-    Descriptor file(
-        ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (file.get() < 0) {
         throw Failure(cannotCreateMessage(path, errno));
     }

@@ -53,8 +53,8 @@ void reportProblem(std::string_view message) {
     if (flags == -1) {
         return;
     }
-    const bool madeNonBlocking = (flags & O_NONBLOCK) == 0 &&
-                                 ::fcntl(STDERR_FILENO, F_SETFL, flags | O_NONBLOCK) == 0;
+    const bool madeNonBlocking =
+        (flags & O_NONBLOCK) == 0 && ::fcntl(STDERR_FILENO, F_SETFL, flags | O_NONBLOCK) == 0;
     ssize_t written = -1;
     do {
         written = ::write(STDERR_FILENO, line.data(), line.size());

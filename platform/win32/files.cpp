@@ -92,8 +92,8 @@ void writeNewFile(const std::string& path, std::string_view bytes) {
         throw Failure(cannotCreateMessage(path, lastError()));
     }
     FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                  nullptr));
     if (!file.isOpen()) {
         throw Failure(cannotCreateMessage(path, lastError()));
     }

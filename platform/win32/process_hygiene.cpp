@@ -17,8 +17,7 @@ void reportProblem(std::string_view message) {
     const HANDLE standardError = ::GetStdHandle(STD_ERROR_HANDLE);
     if (standardError != nullptr && standardError != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
-        ::WriteFile(standardError, line.data(), static_cast<DWORD>(line.size()), &written,
-                    nullptr);
+        ::WriteFile(standardError, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     }
     ::OutputDebugStringA(line.c_str());
 }

@@ -105,30 +105,29 @@ TEST_P(WhatIsAtTheLogsName, IsReplacedByANewRegularFileAndNothingElseChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WhatIsAtTheLogsName,
-    ::testing::Values(
-        NameCase{"aLinkToAFile",
-                 [](const TempFolder& folder, const std::string& name) {
-                     std::filesystem::create_symlink(folder.path() / "victim",
-                                                     folder.path() / name);
-                 }},
-        NameCase{"aLinkToNothing",
-                 [](const TempFolder& folder, const std::string& name) {
-                     std::filesystem::create_symlink(folder.path() / "nothing",
-                                                     folder.path() / name);
-                 }},
-        NameCase{"aHardLink",
-                 [](const TempFolder& folder, const std::string& name) {
-                     std::filesystem::create_hard_link(folder.path() / "victim",
-                                                       folder.path() / name);
-                 }},
-        NameCase{"aNamedPipe",
-                 [](const TempFolder& folder, const std::string& name) {
-                     ASSERT_EQ(::mkfifo((folder.path() / name).c_str(), 0644), 0);
-                 }},
-        NameCase{"anOldLog",
-                 [](const TempFolder& folder, const std::string& name) {
-                     folder.write(name, "a much longer old text");
-                 }}),
+    ::testing::Values(NameCase{"aLinkToAFile",
+                               [](const TempFolder& folder, const std::string& name) {
+                                   std::filesystem::create_symlink(folder.path() / "victim",
+                                                                   folder.path() / name);
+                               }},
+                      NameCase{"aLinkToNothing",
+                               [](const TempFolder& folder, const std::string& name) {
+                                   std::filesystem::create_symlink(folder.path() / "nothing",
+                                                                   folder.path() / name);
+                               }},
+                      NameCase{"aHardLink",
+                               [](const TempFolder& folder, const std::string& name) {
+                                   std::filesystem::create_hard_link(folder.path() / "victim",
+                                                                     folder.path() / name);
+                               }},
+                      NameCase{"aNamedPipe",
+                               [](const TempFolder& folder, const std::string& name) {
+                                   ASSERT_EQ(::mkfifo((folder.path() / name).c_str(), 0644), 0);
+                               }},
+                      NameCase{"anOldLog",
+                               [](const TempFolder& folder, const std::string& name) {
+                                   folder.write(name, "a much longer old text");
+                               }}),
     [](const auto& instance) { return std::string(instance.param.description); });
 
 TEST(PosixFiles, TimestampsOutsideTheDosRangeAreNotPresent) {
@@ -215,12 +214,13 @@ TEST(PosixShell, ANameWithShellCharactersIsNotInterpreted) {
 TEST(PosixShell, TheProgramIsADirectChildInItsOwnSessionAndItsEndIsSeen) {
     prepareProcess();
     TempFolder folder;
-    folder.write("Tesk.exe",
-                 "#!/bin/sh\n"
-                 "cd \"$(dirname \"$0\")\"\n"
-                 "ignored=$(awk '/^SigIgn/ {print $2}' /proc/$$/status)\n"
-                 "echo \"$$ $(cut -d' ' -f4,6 /proc/$$/stat) $ignored\" > out.tmp && mv out.tmp out\n"
-                 "i=0; while [ ! -e release ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n");
+    folder.write(
+        "Tesk.exe",
+        "#!/bin/sh\n"
+        "cd \"$(dirname \"$0\")\"\n"
+        "ignored=$(awk '/^SigIgn/ {print $2}' /proc/$$/status)\n"
+        "echo \"$$ $(cut -d' ' -f4,6 /proc/$$/stat) $ignored\" > out.tmp && mv out.tmp out\n"
+        "i=0; while [ ! -e release ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n");
     std::filesystem::permissions(folder.path() / "Tesk.exe", std::filesystem::perms::owner_all);
     startProgramHidden(kNoWindow, folder.withSeparator() + "Tesk.exe ", "GO");
     ASSERT_TRUE(eventually([&] { return folder.exists("out"); }, 5s));

@@ -136,8 +136,8 @@ TEST(SettingsFile, AFileBeyondTheBoundIsReadUpToItAndTheRestIgnoredWithOneLine) 
     TempFolder folder;
     {
         std::ofstream file(folder.path() / "tesk.ini", std::ios::binary);
-        file << "langue=ANG\r\n" << std::string(4 * kSettingsReadLimit, '\n')
-             << "ScanSource=Beyond\r\n";
+        file << "langue=ANG\r\n"
+             << std::string(4 * kSettingsReadLimit, '\n') << "ScanSource=Beyond\r\n";
     }
     const std::string path = folder.withSeparator() + "tesk.ini";
     const std::size_t heapBefore = heapInUse();
