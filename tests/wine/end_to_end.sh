@@ -143,7 +143,7 @@ block_step_one_logs() {
     done
 }
 unblock_step_one_logs() { find "$app" -maxdepth 1 -type d -name 'tesk_1*' -exec rmdir {} +; }
-unwritable_reports() { grep -c "^quorvel: Impossible de cr.*tesk_1" "$work/quorvel.out"; }
+unwritable_reports() { LC_ALL=C grep -c "^quorvel: Impossible de cr.*tesk_1" "$work/quorvel.out"; }
 has_new_step_one_log() { [ "$(step_logs 1 | wc -l)" -gt "$1" ]; }
 
 begin_check AFolderThatTakesNoLogIsReportedOnceAndTheTicksGoOn
