@@ -9,6 +9,7 @@
 #include "platform/local_time.h"
 #include "platform/message_queue.h"
 #include "platform/posix/window_system_backend.h"
+#include "platform/window_system.h"
 #include "simulated_time.h"
 #include "temp_folder.h"
 #include "tools/simscanner/sim_harness.h"
@@ -34,7 +35,11 @@ class RunningWatcher {
                             const std::string& settings = kEnglishSettings)
         : scanner_(std::make_unique<simscanner::SimulatedScanner>(scannerConfig)) {
         twain::twainGlobals() = twain::TwainGlobalSettings{};
-        platform::posix::installWindowSystem(std::make_unique<DesktopWithoutTesk>());
+        // A test's own window system stays; headless, a started Tesk.exe would hold the guard.
+        if (!platform::windowSystemAvailable()) {
+            platform::posix::installWindowSystem(std::make_unique<DesktopWithoutTesk>());
+            ownWindowSystem_ = true;
+        }
         folder_.write("tesk.ini", settings);
         // A scanning program that starts and ends at once.
         std::filesystem::create_symlink("/bin/true", folder_.path() / "Tesk.exe");
@@ -46,7 +51,9 @@ class RunningWatcher {
     ~RunningWatcher() {
         form_.reset();
         twain::twainGlobals() = twain::TwainGlobalSettings{};
-        platform::posix::installWindowSystem(nullptr);
+        if (ownWindowSystem_) {
+            platform::posix::installWindowSystem(nullptr);
+        }
     }
     RunningWatcher(const RunningWatcher&) = delete;
     RunningWatcher& operator=(const RunningWatcher&) = delete;
@@ -75,6 +82,7 @@ class RunningWatcher {
     TempFolder folder_;
     watcher::Application application_;
     std::unique_ptr<watcher::TForm1> form_;
+    bool ownWindowSystem_ = false;
 };
 
 }  // namespace testing_support

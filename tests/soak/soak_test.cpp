@@ -51,6 +51,7 @@ const char* const kFaults[] = {
 // The scanning program's window, which exists while it scans.
 class ScanningProgramWindow final : public platform::posix::HeadlessWindowSystem {
   public:
+    bool available() override { return true; }
     platform::WindowHandle findTopLevelWindow(std::string_view title) override {
         return open && title == "Tesk" ? 42 : platform::kNoWindow;
     }
