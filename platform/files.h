@@ -1,16 +1,33 @@
 #pragma once
 // Whole-file operations with the system's French failure messages.
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// Reads a whole file, opened for reading and shared with readers only.
-// Raises Failure "Impossible d'ouvrir le fichier "<path>". <system text>".
-std::string readWholeFile(const std::string& path);
+struct FileStart {
+    std::string bytes;
+    // The file holds more than was read.
+    bool longer = false;
+};
 
-// Creates or truncates a file, unshared, writes `bytes` in one piece and closes it.
+// Reads at most `limit` bytes from the start of a regular file, opened for reading and shared
+// with readers only. The opening never waits: something that is not a regular file (a folder, a
+// named pipe, a device) is refused.
+// Raises Failure "Impossible d'ouvrir le fichier "<path>". <system text>".
+FileStart readFileStart(const std::string& path, std::size_t limit);
+
+inline std::string readWholeFile(const std::string& path) {
+    return readFileStart(path, std::numeric_limits<std::size_t>::max()).bytes;
+}
+
+// Replaces whatever file is at `path` by a new regular file, unshared, writes `bytes` in one
+// piece and closes it. The old name is removed first and the new file created exclusively,
+// without following a link: a link at the name is replaced, never written through. A file held
+// by another program, a read-only file and a folder at the name are refused.
 // Raises Failure "Impossible de créer le fichier ..." or "Erreur d'écriture dans le flux".
 void writeNewFile(const std::string& path, std::string_view bytes);
 

@@ -12,6 +12,9 @@ namespace platform {
 // headless otherwise.
 void startWindowSystem();
 
+// False where the program runs headless: no window is ever found or shown.
+bool windowSystemAvailable();
+
 // The top-level window whose whole title equals `title`, letter case aside, shown or hidden;
 // kNoWindow when there is none.
 WindowHandle findTopLevelWindow(std::string_view title);

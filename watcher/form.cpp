@@ -49,7 +49,7 @@ void TForm1::Timer1Timer() {
     TextLines logText;
     std::int32_t step = 0;
     try {
-        if (static_cast<std::int32_t>(platform::findTopLevelWindow("Tesk")) > 0) {
+        if (scanningProgramRunning()) {
             Timer1_.SetEnabled(true);
             return;
         }
@@ -68,6 +68,14 @@ void TForm1::Timer1Timer() {
     Timer1_.SetEnabled(true);
 }
 
+// The guard: a window titled "Tesk" shows that the scanning program runs. Without a window system
+// no window ever shows, and the scanning program the watcher started last tells instead.
+bool TForm1::scanningProgramRunning() const {
+    const bool windowFound = static_cast<std::int32_t>(platform::findTopLevelWindow("Tesk")) > 0;
+    const bool startedRunning = platform::lastStartedProgramRunning();
+    return windowFound || (!platform::windowSystemAvailable() && startedRunning);
+}
+
 // Steps 7 to 12 of the tick: select, log, refresh, and start the scanning program on paper.
 void TForm1::checkFeeder(std::int32_t& step, TextLines& logText) {
     step = 0;
@@ -78,21 +86,31 @@ void TForm1::checkFeeder(std::int32_t& step, TextLines& logText) {
     params_->SelectSourceByName(settings_.value("ScanSource"));
     step = 1;
     logText = {stepOneText(language())};
-    writeStepLog(folder(), step, logText);
+    writeLog(step, logText);
     params_->Update();
     if (params_->FeederLoaded()) {
         step = 2;
         logText = {stepTwoText(language())};
-        writeStepLog(folder(), step, logText);
+        writeLog(step, logText);
         numerise();
     }
 }
 
-// A failure here is not caught by the tick: it reaches the crash reporter and the timer stays
-// stopped, so a folder that cannot be written ends the checks instead of failing every tick.
-void TForm1::writeFailureLog(std::int32_t step, TextLines& logText, const std::exception& failure) {
-    logText = failureLines(platform::failureMessage(failure));
+void TForm1::writeLog(std::int32_t step, const TextLines& logText) {
     writeStepLog(folder(), step, logText);
+    unwritableLog_.written();
+}
+
+// A failure log that cannot be written either (a full disk, a read-only folder) ends the tick
+// here: it is said on standard error once per streak, and the tick goes on to start the timer,
+// so the checks resume as soon as the folder takes writes again.
+void TForm1::writeFailureLog(std::int32_t step, TextLines& logText, const std::exception& failure) {
+    try {
+        logText = failureLines(platform::failureMessage(failure));
+        writeLog(step, logText);
+    } catch (const std::exception& unwritable) {
+        unwritableLog_.failed(platform::failureMessage(unwritable));
+    }
 }
 
 void TForm1::numerise() {

@@ -13,6 +13,7 @@
 #include "watcher/step_log.h"
 #include "watcher/text_lines.h"
 #include "watcher/timer.h"
+#include "watcher/unwritable_log_notice.h"
 
 namespace watcher {
 
@@ -36,7 +37,9 @@ class TForm1 {
 
   private:
     void FormCreate();
+    bool scanningProgramRunning() const;
     void checkFeeder(std::int32_t& step, TextLines& logText);
+    void writeLog(std::int32_t step, const TextLines& logText);
     void writeFailureLog(std::int32_t step, TextLines& logText, const std::exception& failure);
     Language language() const;
     std::string folder() const { return options_.programFolder(); }
@@ -47,6 +50,7 @@ class TForm1 {
     platform::WindowHandle handle_ = platform::kNoWindow;
     std::unique_ptr<ScannerFeeder> params_;
     Settings settings_;
+    UnwritableLogNotice unwritableLog_;
 };
 
 }  // namespace watcher

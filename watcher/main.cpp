@@ -1,5 +1,6 @@
 // quorvel: watches the scanner's feeder and starts the scanning program when paper is loaded.
 
+#include "platform/process_hygiene.h"
 #include "platform/user_locale.h"
 #include "platform/window_system.h"
 #include "twain/session.h"
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv) {
     (void)argv;
+    // Before anything is opened: nothing may take the place of standard error.
+    platform::prepareProcess();
     // Settings names are compared under the user's locale.
     platform::useUserLocale();
     platform::startWindowSystem();

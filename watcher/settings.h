@@ -1,6 +1,7 @@
 #pragma once
 // The settings file "tesk.ini": read once at start, looked up by name, never written.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,21 +11,27 @@ namespace watcher {
 
 inline constexpr std::string_view kSettingsFileName = "tesk.ini";
 
+// A settings file holds a few hundred bytes; what lies beyond this is not read.
+inline constexpr std::size_t kSettingsReadLimit = 1024 * 1024;
+
 class Settings {
   public:
-    // Replaces the lines with those of the file; raises the failure for a file that cannot be
-    // opened, leaving the lines as they were.
+    // Replaces the text with the file's first kSettingsReadLimit bytes, saying on standard error
+    // when more was left unread; raises the failure for a file that cannot be opened, leaving
+    // the text as it was.
     void load(const std::string& path);
 
     // The value of the first line, in file order, whose name equals `name` letter case aside;
     // the empty text when none does.
     std::string value(std::string_view name) const;
 
-    const TextLines& lines() const { return lines_; }
-    void setText(std::string_view text) { lines_ = splitLines(text); }
+    // The text is kept once, as read; lines are found in it when looked up.
+    TextLines lines() const { return splitLines(text_); }
+    std::size_t textSize() const { return text_.size(); }
+    void setText(std::string_view text) { text_ = text.substr(0, text.find('\0')); }
 
   private:
-    TextLines lines_;
+    std::string text_;
 };
 
 // A regular file at program folder + "tesk.ini" with a last-write date from 1980 to 2107.

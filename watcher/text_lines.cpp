@@ -2,9 +2,8 @@
 
 namespace watcher {
 
-TextLines splitLines(std::string_view text) {
+bool forEachLine(std::string_view text, const std::function<bool(std::string_view)>& visit) {
     text = text.substr(0, text.find('\0'));
-    TextLines lines;
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -13,14 +12,22 @@ TextLines splitLines(std::string_view text) {
             ++i;
             continue;
         }
-        lines.emplace_back(text.substr(start, i - start));
+        if (!visit(text.substr(start, i - start))) {
+            return false;
+        }
         const bool crLf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
         i += crLf ? 2U : 1U;
         start = i;
     }
-    if (start < text.size()) {
-        lines.emplace_back(text.substr(start));
-    }
+    return start >= text.size() || visit(text.substr(start));
+}
+
+TextLines splitLines(std::string_view text) {
+    TextLines lines;
+    forEachLine(text, [&](std::string_view line) {
+        lines.emplace_back(line);
+        return true;
+    });
     return lines;
 }
 

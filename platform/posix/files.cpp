@@ -46,6 +46,40 @@ int sharingViolation() {
     return EWOULDBLOCK;
 }
 
+// 0 for a regular file; otherwise the error that says what it is instead.
+int notRegularFileError(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return errno;
+    }
+    if (S_ISREG(status.st_mode)) {
+        return 0;
+    }
+    return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+}
+
+// Removes the file at `path` as Windows deletes one: refused while another program holds it and
+// when it is read-only; a folder stays. A link or anything else at the name is removed without
+// being opened, so nothing it points to is touched.
+void removeOldFile(const std::string& path) {
+    Descriptor old(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (old.get() < 0 && errno == ENOENT) {
+        return;
+    }
+    // A link (ELOOP) and what cannot be opened for writing without waiting (a named pipe
+    // without reader, ENXIO) are removed unopened.
+    if (old.get() < 0 && errno != ELOOP && errno != ENXIO) {
+        throw Failure(cannotCreateMessage(path, errno));
+    }
+    // The lock is held until the name is gone, so that a writer that comes meanwhile is refused.
+    if (old.get() >= 0 && !lockOrFail(old.get(), LOCK_EX)) {
+        throw Failure(cannotCreateMessage(path, sharingViolation()));
+    }
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        throw Failure(cannotCreateMessage(path, errno));
+    }
+}
+
 }  // namespace
 
 std::string systemErrorText(int errorCode) {
@@ -62,18 +96,26 @@ std::string systemErrorText(int errorCode) {
     return result;
 }
 
-std::string readWholeFile(const std::string& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+FileStart readFileStart(const std::string& path, std::size_t limit) {
+    // Non-blocking, so that a named pipe in its place cannot hold the opening up.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         throw Failure(cannotOpenMessage(path, errno));
+    }
+    const int notRegular = notRegularFileError(file.get());
+    if (notRegular != 0) {
+        throw Failure(cannotOpenMessage(path, notRegular));
     }
     if (!lockOrFail(file.get(), LOCK_SH)) {
         throw Failure(cannotOpenMessage(path, sharingViolation()));
     }
-    std::string bytes;
+    FileStart start;
     char chunk[65536];
     for (;;) {
-        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        // One byte beyond the limit tells whether the file goes on.
+        const std::size_t room = limit - start.bytes.size();
+        const std::size_t wanted = room < sizeof chunk ? room + 1 : sizeof chunk;
+        const ssize_t got = ::read(file.get(), chunk, wanted);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -81,25 +123,26 @@ std::string readWholeFile(const std::string& path) {
             throw Failure(cannotOpenMessage(path, errno));
         }
         if (got == 0) {
-            return bytes;
+            return start;
         }
-        bytes.append(chunk, static_cast<std::size_t>(got));
+        const auto count = static_cast<std::size_t>(got);
+        if (count > limit - start.bytes.size()) {
+            start.bytes.append(chunk, limit - start.bytes.size());
+            start.longer = true;
+            return start;
+        }
+        start.bytes.append(chunk, count);
     }
 }
 
 void writeNewFile(const std::string& path, std::string_view bytes) {
-    // Truncated only once the lock is held, so a file held by another writer keeps its bytes.
-    Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    removeOldFile(path);
+    Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (file.get() < 0) {
         throw Failure(cannotCreateMessage(path, errno));
     }
     if (!lockOrFail(file.get(), LOCK_EX)) {
         throw Failure(cannotCreateMessage(path, sharingViolation()));
-    }
-    struct stat status {};
-    if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
-        ::ftruncate(file.get(), 0) != 0) {
-        throw Failure(cannotCreateMessage(path, errno));
     }
     std::size_t written = 0;
     while (written < bytes.size()) {

@@ -40,6 +40,9 @@ void startWindowSystem() {
         posix::installWindowSystem(std::move(x11));
     }
 }
+bool windowSystemAvailable() {
+    return posix::windowSystem().available();
+}
 WindowHandle createMainWindow(const WindowLayout& layout) {
     return posix::windowSystem().createMainWindow(layout);
 }

@@ -15,6 +15,9 @@ class WindowSystemBackend {
   public:
     virtual ~WindowSystemBackend() = default;
 
+    // False for the headless window system only.
+    virtual bool available() { return true; }
+
     virtual WindowHandle createMainWindow(const WindowLayout& layout) = 0;
     virtual void showMainWindow(WindowHandle window) = 0;
     virtual WindowHandle findTopLevelWindow(std::string_view title) = 0;
@@ -36,6 +39,7 @@ class WindowSystemBackend {
 // A window system without a display: no window is ever found and nothing is shown.
 class HeadlessWindowSystem : public WindowSystemBackend {
   public:
+    bool available() override { return false; }
     WindowHandle createMainWindow(const WindowLayout&) override { return kNoWindow; }
     void showMainWindow(WindowHandle) override {}
     WindowHandle findTopLevelWindow(std::string_view) override { return kNoWindow; }

@@ -53,29 +53,47 @@ std::string systemErrorText(int errorCode) {
     return result;
 }
 
-std::string readWholeFile(const std::string& path) {
+FileStart readFileStart(const std::string& path, std::size_t limit) {
     FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.isOpen()) {
         throw Failure(cannotOpenMessage(path, lastError()));
     }
-    std::string bytes;
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+        throw Failure(cannotOpenMessage(path, ERROR_INVALID_PARAMETER));
+    }
+    FileStart start;
     char chunk[65536];
     for (;;) {
+        // One byte beyond the limit tells whether the file goes on.
+        const std::size_t room = limit - start.bytes.size();
+        const std::size_t wanted = room < sizeof chunk ? room + 1 : sizeof chunk;
         DWORD got = 0;
-        if (::ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) == FALSE) {
+        if (::ReadFile(file.get(), chunk, static_cast<DWORD>(wanted), &got, nullptr) == FALSE) {
             throw Failure(cannotOpenMessage(path, lastError()));
         }
         if (got == 0) {
-            return bytes;
+            return start;
         }
-        bytes.append(chunk, got);
+        if (got > limit - start.bytes.size()) {
+            start.bytes.append(chunk, limit - start.bytes.size());
+            start.longer = true;
+            return start;
+        }
+        start.bytes.append(chunk, got);
     }
 }
 
+// The old file is deleted first, which Windows refuses while another program holds it or when it
+// is read-only, and the new one is created only where no name is left: a symbolic link or
+// junction at the name is replaced, never written through.
 void writeNewFile(const std::string& path, std::string_view bytes) {
+    if (::DeleteFileA(path.c_str()) == FALSE && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        throw Failure(cannotCreateMessage(path, lastError()));
+    }
     FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                  nullptr));
     if (!file.isOpen()) {
         throw Failure(cannotCreateMessage(path, lastError()));
     }

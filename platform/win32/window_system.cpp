@@ -19,6 +19,10 @@ void startWindowSystem() {
     // Windows has its window system in every process; nothing to connect to.
 }
 
+bool windowSystemAvailable() {
+    return true;
+}
+
 WindowHandle findTopLevelWindow(std::string_view title) {
     const std::string zeroTerminated(title);
     return win32::fromHwnd(::FindWindowA(nullptr, zeroTerminated.c_str()));

@@ -49,6 +49,52 @@ TEST(Files, AWrittenFileReadsBackByteForByte) {
     EXPECT_EQ(readWholeFile(path), "ab") << "a new file replaces the old one whole";
 }
 
+// A second name of another file at a log's name: the log replaces the name, and the file behind
+// the other name keeps its bytes instead of being truncated and overwritten through the link.
+TEST(Files, ALogReplacesAHardLinkAtItsNameWithoutWritingThroughIt) {
+    TempFolder folder;
+    folder.write("victim", "precious");
+    const std::filesystem::path log = folder.path() / "tesk_1090507.log";
+    std::filesystem::create_hard_link(folder.path() / "victim", log);
+    writeNewFile(log.string(), "Checking scanner\r\n");
+    EXPECT_EQ(folder.read("victim"), "precious");
+    EXPECT_EQ(folder.read("tesk_1090507.log"), "Checking scanner\r\n");
+    EXPECT_EQ(std::filesystem::hard_link_count(log), 1u);
+}
+
+struct StartCase {
+    const char* description;
+    std::size_t limit;
+    std::string bytes;
+    bool longer;
+};
+
+void PrintTo(const StartCase& start, std::ostream* out) {
+    *out << start.description;
+}
+
+class FileStartRead : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(FileStartRead, ReadsUpToTheLimitAndTellsWhetherMoreFollows) {
+    TempFolder folder;
+    std::string bytes(200000, 'x');
+    bytes[0] = 'a';
+    bytes[199999] = 'z';
+    folder.write("tesk.ini", bytes);
+    const FileStart start = readFileStart((folder.path() / "tesk.ini").string(), GetParam().limit);
+    EXPECT_EQ(start.bytes.size(), GetParam().bytes.size());
+    EXPECT_TRUE(start.bytes == GetParam().bytes);
+    EXPECT_EQ(start.longer, GetParam().longer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, FileStartRead,
+    ::testing::Values(StartCase{"nothing", 0, "", true}, StartCase{"oneByte", 1, "a", true},
+                      StartCase{"allButOne", 199999, "a" + std::string(199998, 'x'), true},
+                      StartCase{"exactly", 200000, "a" + std::string(199998, 'x') + "z", false},
+                      StartCase{"more", 1048576, "a" + std::string(199998, 'x') + "z", false}),
+    [](const auto& instance) { return std::string(instance.param.description); });
+
 TEST(Files, AFileLargerThanOneReadComesBackWhole) {
     TempFolder folder;
     const std::string path = (folder.path() / "large").string();
@@ -125,6 +171,12 @@ INSTANTIATE_TEST_SUITE_P(Years, FileTimestamp,
                                            TimestampCase{"farLater", 2150, false}),
                          testing_support::PrintedCaseName());
 ;
+
+TEST(Files, AFolderIsNotReadAsAFile) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "tesk.ini");
+    EXPECT_THROW(readWholeFile((folder.path() / "tesk.ini").string()), Failure);
+}
 
 TEST(Files, NeitherAFolderNorANameWithoutFileIsAPresentFile) {
     TempFolder folder;

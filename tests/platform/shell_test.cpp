@@ -7,6 +7,8 @@
 #include <string>
 
 #include "eventually.h"
+#include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/shell.h"
 #include "temp_folder.h"
@@ -49,8 +51,16 @@ TEST_F(StartProgramHidden, StartsTheNamedProgramWithItsOneArgumentInTheCurrentFo
               "1|GO|" + std::filesystem::current_path().string() + "|" + kHiddenShowCommand);
 }
 
-TEST_F(StartProgramHidden, AProgramThatIsNotThereIsNotReported) {
-    EXPECT_NO_THROW(startProgramHidden(kNoWindow, folder_.withSeparator() + "Absent.exe ", "GO"));
+TEST_F(StartProgramHidden, AProgramThatIsNotThereIsReportedWithTheSystemsReason) {
+    const std::string program = folder_.withSeparator() + "Absent.exe";
+    try {
+        startProgramHidden(kNoWindow, program + " ", "GO");
+        FAIL() << "no failure raised";
+    } catch (const Failure& failure) {
+        // Both systems number "no such file" 2.
+        EXPECT_EQ(std::string(failure.what()),
+                  "Impossible de lancer \"" + program + "\". " + systemErrorText(2));
+    }
 }
 
 }  // namespace

@@ -101,6 +101,18 @@ X11TestDisplay::~X11TestDisplay() {
     ::unsetenv("DISPLAY");
 }
 
+void X11TestDisplay::killServer() {
+    if (connection_ != nullptr) {
+        XCloseDisplay(connection_);
+        connection_ = nullptr;
+    }
+    if (server_ > 0) {
+        ::kill(server_, SIGKILL);
+        ::waitpid(server_, nullptr, 0);
+        server_ = -1;
+    }
+}
+
 Window X11TestDisplay::createWindow(bool shown) {
     const Window window = XCreateSimpleWindow(connection_, root(), 10, 10, 50, 40, 0, 0, 0);
     if (shown) {

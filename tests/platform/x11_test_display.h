@@ -38,6 +38,9 @@ class X11TestDisplay {
     X11TestDisplay& operator=(const X11TestDisplay&) = delete;
 
     bool running() const { return connection_ != nullptr; }
+    // Ends the server at once, as a desktop session that ends does, after closing the test's
+    // own connection.
+    void killServer();
     const std::string& name() const { return name_; }
     Display* connection() const { return connection_; }
     Window root() const { return XDefaultRootWindow(connection_); }

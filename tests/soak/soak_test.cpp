@@ -51,6 +51,7 @@ const char* const kFaults[] = {
 // The scanning program's window, which exists while it scans.
 class ScanningProgramWindow final : public platform::posix::HeadlessWindowSystem {
   public:
+    bool available() override { return true; }
     platform::WindowHandle findTopLevelWindow(std::string_view title) override {
         return open && title == "Tesk" ? 42 : platform::kNoWindow;
     }
@@ -120,6 +121,9 @@ TEST_F(Soak, TheWatcherRunsForDaysWithoutGrowingOrStopping) {
     ProcessUsage settled;
     for (int tick = 0; tick < ticks; ++tick) {
         if (tick == kSettlingTicks) {
+            // Once beforehand, so that the measurement's own first allocations (the allocator's
+            // regions for their sizes, under the address sanitizer) are not counted as growth.
+            (void)ProcessUsage::now();
             settled = ProcessUsage::now();
         }
         // Faults come while the feeder is empty and the last refresh found it so: a refresh that

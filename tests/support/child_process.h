@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,9 +23,19 @@ namespace testing_support {
 
 class ChildProcess {
   public:
+    // Adds what the child's standard streams should be to the spawn's file actions.
+    using StreamActions = std::function<void(posix_spawn_file_actions_t*)>;
+
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                  const std::string& workingFolder, const std::string& stderrPath)
-        : stderrPath_(stderrPath) {
+        : ChildProcess(program, arguments, workingFolder, [&](posix_spawn_file_actions_t* actions) {
+              posix_spawn_file_actions_addopen(actions, 2, stderrPath.c_str(),
+                                               O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          }) {
+        stderrPath_ = stderrPath;
+    }
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& workingFolder, const StreamActions& streams) {
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<char*> pointers;
@@ -35,8 +46,7 @@ class ChildProcess {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        streams(&actions);
         posix_spawn(&pid_, program.c_str(), &actions, nullptr, pointers.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
     }

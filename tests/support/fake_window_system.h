@@ -30,6 +30,8 @@ class FakeWindowSystem final : public platform::posix::HeadlessWindowSystem {
 
     explicit FakeWindowSystem(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
+    bool available() override { return true; }
+
     platform::WindowHandle createMainWindow(const platform::WindowLayout&) override {
         return record("createMainWindow", state_->nextHandle++);
     }

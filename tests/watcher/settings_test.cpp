@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <fstream>
+
 #include "case_name.h"
 #include "platform/failure.h"
 #include "temp_folder.h"
@@ -91,8 +97,10 @@ TEST(SettingsLanguage, OnlyAngInCapitalsSelectsEnglish) {
 
 TEST(SettingsFile, LoadsRealFileWhole) {
     TempFolder folder;
-    std::string binary(1 << 20, '\x01');
-    binary += "\r\nScanSource=Tail\r\n";
+    // Many reads' worth, up to the bound: the last line ends on its last byte.
+    const std::string tail = "\r\nScanSource=Tail\r\n";
+    std::string binary(kSettingsReadLimit - tail.size(), '\x01');
+    binary += tail;
     folder.write("tesk.ini", binary);
     Settings settings;
     settings.load(folder.withSeparator() + "tesk.ini");
@@ -115,6 +123,52 @@ TEST(SettingsFile, MissingFileRaisesTheFrenchMessageAndKeepsTheLines) {
     }
     EXPECT_EQ(settings.value("ScanSource"), "Kept");
     EXPECT_FALSE(settingsFilePresent(folder.withSeparator()));
+}
+
+// Memory the heap holds, where the C library tells it (not under the sanitizers' allocator).
+std::size_t heapInUse() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    return mallinfo2().uordblks;
+#else
+    return 0;
+#endif
+}
+
+TEST(SettingsFile, AFileBeyondTheBoundIsReadUpToItAndTheRestIgnoredWithOneLine) {
+    TempFolder folder;
+    {
+        std::ofstream file(folder.path() / "tesk.ini", std::ios::binary);
+        file << "langue=ANG\r\n"
+             << std::string(4 * kSettingsReadLimit, '\n') << "ScanSource=Beyond\r\n";
+    }
+    const std::string path = folder.withSeparator() + "tesk.ini";
+    const std::size_t heapBefore = heapInUse();
+    Settings settings;
+    ::testing::internal::CaptureStderr();
+    settings.load(path);
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    // The text once, not a string per line.
+    EXPECT_LE(heapInUse(), heapBefore + kSettingsReadLimit + 64 * 1024);
+    EXPECT_EQ(settings.textSize(), kSettingsReadLimit);
+    EXPECT_EQ(settings.value("langue"), "ANG");
+    EXPECT_EQ(settings.value("ScanSource"), "") << "the line lies beyond the bound";
+#if !defined(_WIN32)
+    EXPECT_EQ(reported, "quorvel: the settings file \"" + path +
+                            "\" is longer than 1048576 bytes: only its first 1048576 bytes "
+                            "were read, the rest is ignored\n");
+#endif
+}
+
+TEST(SettingsFile, AFileUpToTheBoundIsReadWholeWithoutALine) {
+    TempFolder folder;
+    const std::string head = "ScanSource=Within\r\n";
+    folder.write("tesk.ini", head + std::string(kSettingsReadLimit - head.size(), '\n'));
+    Settings settings;
+    ::testing::internal::CaptureStderr();
+    settings.load(folder.withSeparator() + "tesk.ini");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(settings.value("ScanSource"), "Within");
+    EXPECT_EQ(settings.textSize(), kSettingsReadLimit);
 }
 
 TEST(SettingsFile, AFolderNamedLikeTheFileIsNotPresent) {

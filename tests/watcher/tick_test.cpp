@@ -6,11 +6,13 @@
 #include <chrono>
 #include <thread>
 
+#include "eventually.h"
 #include "fake_clock.h"
 #include "fake_feeder.h"
 #include "fake_window_system.h"
 #include "platform/local_time.h"
 #include "platform/message_queue.h"
+#include "platform/shell.h"
 #include "temp_folder.h"
 #include "watcher/form.h"
 #include "watcher/step_log.h"
@@ -18,6 +20,8 @@
 namespace watcher {
 namespace {
 
+using namespace std::chrono_literals;
+using testing_support::eventually;
 using testing_support::FakeClock;
 using testing_support::FakeFeeder;
 using testing_support::FakeWindowSystem;
@@ -203,22 +207,104 @@ void blockStepOneLogs(const TempFolder& folder) {
     }
 }
 
-TEST_F(Tick, AFailureLogThatCannotBeWrittenReachesTheCrashReporterAndStopsTheTimer) {
+void unblockStepOneLogs(const TempFolder& folder) {
+    for (const auto& name : folder.filesStartingWith("tesk_1")) {
+        std::filesystem::remove(folder.path() / name);
+    }
+}
+
+std::string cannotCreateLine(const std::string& folder) {
+    return "quorvel: Impossible de cr\xE9"
+           "er le fichier \"" +
+           folder + "tesk_1";
+}
+
+TEST_F(Tick, AnUnwritableFolderIsReportedOncePerStreakAndTheTicksGoOn) {
     blockStepOneLogs(folder_);
     auto form = makeForm();
     ::testing::internal::CaptureStderr();
-    platform::dispatchMessage(platform::waitMessage());
-    const std::string reported = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(reported.rfind("quorvel: Impossible de cr\xE9"
-                             "er le fichier \"" +
-                                 folderName_ + "tesk_1",
-                             0),
-              0u)
-        << reported;
-    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1);
-    EXPECT_FALSE(form->Timer1().Enabled());
-    EXPECT_EQ(script_->calls, (std::vector<std::string>{"Select Model X"}));
+    for (int tick = 0; tick < 3; ++tick) {
+        platform::dispatchMessage(platform::waitMessage());
+        EXPECT_TRUE(form->Timer1().Enabled()) << tick;
+    }
+    std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reported.rfind(cannotCreateLine(folderName_), 0), 0u) << reported;
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+    EXPECT_EQ(script_->calls.size(), 3u) << "each tick stopped at its step-1 log";
     EXPECT_TRUE(logsOfStep(0).empty());
+
+    // The folder takes writes again: the next tick runs whole, and a new streak is reported.
+    unblockStepOneLogs(folder_);
+    script_->calls.clear();
+    platform::dispatchMessage(platform::waitMessage());
+    EXPECT_EQ(script_->calls,
+              (std::vector<std::string>{"Select Model X", "Update", "FeederLoaded"}));
+    EXPECT_EQ(logsOfStep(1), (std::vector<std::string>{"Checking scanner\r\n"}));
+    unblockStepOneLogs(folder_);
+    blockStepOneLogs(folder_);
+    ::testing::internal::CaptureStderr();
+    platform::dispatchMessage(platform::waitMessage());
+    reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reported.rfind(cannotCreateLine(folderName_), 0), 0u) << reported;
+
+    // Deleting the settings file still ends the process.
+    std::filesystem::remove(folder_.path() / "tesk.ini");
+    platform::dispatchMessage(platform::waitMessage());
+    EXPECT_FALSE(form->Timer1().Enabled());
+    EXPECT_TRUE(quitPosted());
+}
+
+TEST_F(Tick, AScanningProgramThatCannotBeStartedIsStepTwosFailureLine) {
+    script_->paper = true;
+    std::filesystem::remove(folder_.path() / "Tesk.exe");
+    auto form = makeForm();
+    form->Timer1Timer();
+    const auto logs = logsOfStep(2);
+    ASSERT_FALSE(logs.empty());
+    EXPECT_EQ(logs.back(), "Quorvel: Impossible de lancer \"" + folderName_ +
+                               "Tesk.exe\". No such file or directory\r\n");
+    EXPECT_TRUE(form->Timer1().Enabled());
+}
+
+// A scanning program that runs until the test lets it end.
+const std::string kLingeringTesk =
+    "#!/bin/sh\n"
+    "cd \"$(dirname \"$0\")\" && echo \"$# $1\" >> launched\n"
+    "i=0; while [ ! -e release ] && [ $i -lt 1000 ]; do sleep 0.02; i=$((i+1)); done\n"
+    "rm release\n";
+
+TEST_F(Tick, HeadlessTheTickWaitsWhileTheScanningProgramItStartedRuns) {
+    platform::posix::installWindowSystem(nullptr);
+    folder_.write("Tesk.exe", kLingeringTesk);
+    script_->paper = true;
+    auto form = makeForm();
+    form->Timer1Timer();
+    ASSERT_TRUE(eventually([&] { return folder_.exists("launched"); }, 10s));
+    script_->calls.clear();
+    form->Timer1Timer();
+    EXPECT_TRUE(script_->calls.empty()) << "the scanning program still runs";
+    EXPECT_TRUE(form->Timer1().Enabled());
+    folder_.write("release", "");
+    ASSERT_TRUE(eventually([&] { return !platform::lastStartedProgramRunning(); }, 10s));
+    form->Timer1Timer();
+    EXPECT_EQ(script_->calls.size(), 3u);
+    ASSERT_TRUE(eventually([&] { return folder_.read("launched") == "1 GO\n1 GO\n"; }, 10s));
+    folder_.write("release", "");
+}
+
+TEST_F(Tick, WithAWindowSystemTheWindowTitleStaysTheOnlyGuard) {
+    folder_.write("Tesk.exe", kLingeringTesk);
+    script_->paper = true;
+    auto form = makeForm();
+    form->Timer1Timer();
+    ASSERT_TRUE(eventually([&] { return folder_.exists("launched"); }, 10s));
+    ASSERT_TRUE(platform::lastStartedProgramRunning());
+    script_->calls.clear();
+    form->Timer1Timer();
+    EXPECT_EQ(script_->calls.size(), 3u) << "no window titled Tesk, so the tick checks";
+    folder_.write("release", "");
+    ASSERT_TRUE(eventually([&] { return !folder_.exists("release"); }, 10s));
+    folder_.write("release", "");  // the second one
 }
 
 TEST_F(Tick, AParametersObjectThatFailedAtStartIsMadeAtTheNextTick) {

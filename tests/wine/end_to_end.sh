@@ -6,6 +6,7 @@
 #   1. no paper: the ticks write step-1 logs and start nothing (the source unmasks every
 #      floating-point exception in each capability read, as careless drivers do);
 #   2. the source answered through the real manager (the data source's trace);
+#      then a folder that takes no step log for a while: reported once, and the ticks go on;
 #   3. paper: a step-2 log, and Tesk.exe started with GO in Quorvel's working directory, the
 #      start-up window and its taskbar entry hidden by then;
 #   4. a window titled "Tesk": the ticks stop;
@@ -138,6 +139,28 @@ expect "the manager opened the source by its name" \
 expect "CAP_FEEDERLOADED read as FALSE" wait_until 10 \
     traced $'msg=0x0001\tdest=Model X100\tcap=0x1003\tcon=0x0005\tbytes=060000000000\trc=0x0000'
 expect "the source closed again" wait_until 10 traced $'msg=0x0402\tdest=Model X100.*rc=0x0000'
+end_check
+
+# Folders at the step-1 names of the coming seconds, so that no step-1 log can be written there.
+block_step_one_logs() {
+    local second
+    for second in $(seq 0 "$1"); do
+        mkdir -p "$app/tesk_1$(date -d "+$second seconds" +%H%M%S).log"
+    done
+}
+unblock_step_one_logs() { find "$app" -maxdepth 1 -type d -name 'tesk_1*' -exec rmdir {} +; }
+unwritable_reports() { LC_ALL=C grep -c "^quorvel: Impossible de cr.*tesk_1" "$work/quorvel.out"; }
+has_new_step_one_log() { [ "$(step_logs 1 | wc -l)" -gt "$1" ]; }
+
+begin_check AFolderThatTakesNoLogIsReportedOnceAndTheTicksGoOn
+block_step_one_logs 40
+# Two ticks' time: both fail at their step-1 log.
+sleep 11
+expect "one line on standard error for the streak" equal "$(unwritable_reports)" 1
+expect "Quorvel.exe still running" kill -0 "$quorvel_pid"
+unblock_step_one_logs
+logs_before="$(step_logs 1 | wc -l)"
+expect "a step-1 log again within 10 s" wait_until 10 has_new_step_one_log "$logs_before"
 end_check
 
 begin_check WithPaperATickWritesTheStepTwoLogAndStartsTeskWithGo

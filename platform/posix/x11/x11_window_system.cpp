@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/posix/x11/atoms.h"
+#include "platform/posix/x11/display_loss.h"
 #include "platform/posix/x11/error_trap.h"
 #include "platform/posix/x11/main_window.h"
 #include "platform/posix/x11/properties.h"
@@ -213,6 +214,7 @@ std::unique_ptr<WindowSystemBackend> openX11WindowSystem(const std::string& disp
         return nullptr;
     }
     installErrorHandler();
+    installDisplayLossHandler();
     return std::make_unique<X11WindowSystem>(display);
 }
 

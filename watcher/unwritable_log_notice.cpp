@@ -1,0 +1,14 @@
+#include "watcher/unwritable_log_notice.h"
+
+#include "platform/process_hygiene.h"
+
+namespace watcher {
+
+void UnwritableLogNotice::failed(std::string_view message) {
+    if (!reported_) {
+        platform::reportProblem(message);
+        reported_ = true;
+    }
+}
+
+}  // namespace watcher
