@@ -25,6 +25,8 @@ TEST(DisplayLoss, TheWatcherEndsNamingTheLostDisplayWithTheSessionsEndCode) {
     ASSERT_TRUE(display.running());
     TempFolder folder;
     std::filesystem::copy_file(QUORVEL_EXECUTABLE, folder.path() / "quorvel");
+    // The X11 window system is a module beside the executable, loaded when a display is set.
+    std::filesystem::copy_file(QUORVEL_X11_MODULE, folder.path() / "libquorvel-x11.so");
     folder.write("tesk.ini", "langue=ANG\r\n");
     ChildProcess quorvel((folder.path() / "quorvel").string(), {"x"}, folder.path().string(),
                          (folder.path() / "stderr").string());
