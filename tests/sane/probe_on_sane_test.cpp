@@ -60,4 +60,17 @@ TEST_P(ProbeOnSane, ShowsWhereTheFeederStateComesFrom) {
 
 INSTANTIATE_TEST_SUITE_P(Sane, ProbeOnSane, ::testing::ValuesIn(kCases));
 
+TEST(ProbeOnSaneJson, NamesTheSensorOptionOrNull) {
+    FakeSane sane;
+    sane.setDevices({"dev0|Lorvane|Sheet Feeder 9|page-loaded", "dev1|Acme|Flatbed 1|none"});
+    simscanner::SimulatedScanner scanner(sane.managerSection());
+    sane.installNamedCopy("quorvel-sane@Lorvane@Sheet%20Feeder%209@quorveltest%3Adev0.ds");
+    sane.installNamedCopy("quorvel-sane@Acme@Flatbed%201@quorveltest%3Adev1.ds");
+    const std::string withSensor = probeOutput("--json' 'Lorvane Sheet Feeder 9");
+    EXPECT_NE(withSensor.find("\"saneSensor\""), std::string::npos) << withSensor;
+    EXPECT_NE(withSensor.find("\"option\": \"page-loaded\""), std::string::npos) << withSensor;
+    const std::string without = probeOutput("--json' 'Acme Flatbed 1");
+    EXPECT_NE(without.find("\"option\": null"), std::string::npos) << without;
+}
+
 }  // namespace
