@@ -3,6 +3,7 @@
 // file name; everything it holds goes when the manager unloads the library.
 
 #include <dlfcn.h>
+#include <sane/sane.h>
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,20 @@ std::string ownFilePath() {
     return info.dli_fname;
 }
 
+// libsane keeps its configuration folder in memory it never frees, so unloading it with this
+// library would lose that memory at every load, which is every tick of a watcher whose manager
+// loads its sources anew at each opening. Once loaded, it stays: the next load finds it, and its
+// memory, again. What libsane keeps between sane_exit and sane_init is only that folder's name.
+void keepSaneLoaded() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&sane_init), &info) == 0 || info.dli_fname == nullptr) {
+        return;
+    }
+    if (void* sane = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+        ::dlclose(sane);
+    }
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) std::uint16_t DS_Entry(twain::TW_IDENTITY* origin,
@@ -34,6 +49,7 @@ extern "C" __attribute__((visibility("default"))) std::uint16_t DS_Entry(twain::
     (void)origin;
     try {
         if (!theSource) {
+            keepSaneLoaded();
             theSource = std::make_unique<quorvel_sane::SaneDataSource>(ownFilePath());
         }
     } catch (...) {

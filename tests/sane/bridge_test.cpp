@@ -50,7 +50,7 @@ class Bridge : public ::testing::Test {
     }
     // CAP_FEEDERLOADED's one-value: its return code and its item.
     std::pair<std::uint16_t, int> feederLoaded(TW_IDENTITY& source) {
-        const auto answer = manager_.get(source, CAP_FEEDERLOADED, 8);
+        const auto answer = manager_.get(source, CAP_FEEDERLOADED, 6);
         return {answer.returnCode, answer.hasContainer ? answer.bytes[2] : -1};
     }
 
@@ -80,10 +80,10 @@ TEST_F(Bridge, WithoutAPaperSensorTheDefaultFilePresentsTheFirstDevice) {
 
 // Off-line, as a source whose device cannot be reached: a client reads no paper.
 void expectOffline(LoadedManager& manager, TW_IDENTITY& source) {
-    const auto online = manager.get(source, CAP_DEVICEONLINE, 8);
+    const auto online = manager.get(source, CAP_DEVICEONLINE, 6);
     ASSERT_EQ(online.returnCode, TWRC_SUCCESS);
     EXPECT_EQ(online.bytes[2], 0);
-    const auto loaded = manager.get(source, CAP_FEEDERLOADED, 8);
+    const auto loaded = manager.get(source, CAP_FEEDERLOADED, 6);
     EXPECT_EQ(loaded.returnCode, TWRC_FAILURE);
     EXPECT_FALSE(loaded.hasContainer);
     simscanner::windows::TW_STATUS reported{};
@@ -133,8 +133,10 @@ TEST_P(BridgeSensor, FeederStateComesFromAKnownSensorName) {
     ASSERT_EQ(manager_.openSource(source), TWRC_SUCCESS);
 
     const auto [returnCode, loaded] = feederLoaded(source);
-    const auto sensorName = manager_.get(source, quorvel_sane::CAP_QUORVEL_SANESENSOR, 64);
-    const auto detectable = manager_.get(source, CAP_PAPERDETECTABLE, 8);
+    // ItemType, NumItems and the name's bytes.
+    const auto sensorName = manager_.get(source, quorvel_sane::CAP_QUORVEL_SANESENSOR,
+                                         6 + std::string(c.sensor).size());
+    const auto detectable = manager_.get(source, CAP_PAPERDETECTABLE, 6);
     if (c.supported) {
         EXPECT_EQ(returnCode, TWRC_SUCCESS);
         EXPECT_EQ(loaded, 1);

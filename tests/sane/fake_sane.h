@@ -4,6 +4,9 @@
 // LD_LIBRARY_PATH; and a data source folder for the simulated manager holding the bridge as
 // data_sources/quorvel-sane/quorvel-sane.ds. The variables get their former values back when the
 // object goes.
+//
+// libsane reads SANE_CONFIG_DIR once per process and the bridge keeps libsane loaded, so the
+// configuration folder is one for the whole test process; each object writes its dll.conf anew.
 
 #include <filesystem>
 #include <fstream>
@@ -23,11 +26,11 @@ class FakeSane {
   public:
     // `backends` are the lines of dll.conf.
     explicit FakeSane(const std::string& backends = "quorveltest\n")
-        : config_("SANE_CONFIG_DIR", folder_.path().string()),
+        : config_("SANE_CONFIG_DIR", configFolder().path().string()),
           script_("QUORVEL_FAKE_SANE", folder_.path().string()),
           libraries_("LD_LIBRARY_PATH", QUORVEL_FAKE_BACKEND_FOLDER),
           log_("QUORVEL_SANE_LOG", (folder_.path() / "bridge.log").string()) {
-        folder_.write("dll.conf", backends);
+        configFolder().write("dll.conf", backends);
         std::filesystem::create_directories(bridgeFolder());
         std::filesystem::copy_file(QUORVEL_SANE_DS, bridgeFolder() / "quorvel-sane.ds");
     }
@@ -73,6 +76,11 @@ class FakeSane {
     const TempFolder& folder() const { return folder_; }
 
   private:
+    static const TempFolder& configFolder() {
+        static const TempFolder folder;
+        return folder;
+    }
+
     TempFolder folder_;
     ScopedVariable config_;
     ScopedVariable script_;
