@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -163,7 +164,18 @@ const SensorCase kSensors[] = {
     {"none", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sane, BridgeSensor, ::testing::ValuesIn(kSensors));
+void PrintTo(const SensorCase& c, std::ostream* out) {
+    *out << c.sensor;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sane, BridgeSensor, ::testing::ValuesIn(kSensors),
+                         [](const ::testing::TestParamInfo<SensorCase>& param) {
+                             std::string name = param.param.sensor;
+                             for (char& c : name) {
+                                 c = c == '-' ? '_' : c;
+                             }
+                             return name;
+                         });
 
 TEST_F(Bridge, ASaneErrorIsAFailureWithAConditionCodeAndALogLine) {
     sane_.setDevices({std::string(kSheetFeeder) + "|broken"});

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "fake_sane.h"
@@ -58,7 +59,20 @@ TEST_P(ProbeOnSane, ShowsWhereTheFeederStateComesFrom) {
     EXPECT_NE(output.find(c.shown), std::string::npos) << output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sane, ProbeOnSane, ::testing::ValuesIn(kCases));
+void PrintTo(const ProbeCase& c, std::ostream* out) {
+    *out << c.device;
+}
+
+std::string caseName(const ::testing::TestParamInfo<ProbeCase>& param) {
+    std::string name = param.param.device;
+    name = name.substr(name.find_last_of('|') + 1);
+    for (char& c : name) {
+        c = c == '-' ? '_' : c;
+    }
+    return "sensor_" + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sane, ProbeOnSane, ::testing::ValuesIn(kCases), caseName);
 
 TEST(ProbeOnSaneJson, NamesTheSensorOptionOrNull) {
     FakeSane sane;
