@@ -89,7 +89,10 @@ Shows how the Quorvel watcher sees the scanner, for whoever sets it up:
   - the capabilities the watcher reads from that source (FeederLoaded,
     FeederEnabled, PaperDetectable, DeviceOnline, duplex, units, resolutions,
     pixel types and the rest), each read that failed marked, as the watcher
-    then uses a fallback value.
+    then uses a fallback value;
+  - for a source the SANE bridge presents (family SANE), the SANE option its
+    feeder state comes from, or that its device has no paper sensor. That
+    takes a second, short opening of the source.
 The source is opened once, to read: nothing is written back to it, except that
 the unit is set to inches, as the watcher does at every refresh.
 

@@ -161,6 +161,21 @@ std::string jsonReport(const ProbeReport& report) {
     writeSnapshot(json, report);
     json.key("feeder");
     json.string(feederStateName(report.feeder));
+    if (report.saneSensor) {
+        // Only for a source the SANE bridge presents: the option the feeder state comes from,
+        // null when the device has no paper sensor.
+        json.key("saneSensor");
+        json.beginObject();
+        json.key("device");
+        json.string(report.saneSensor->device);
+        json.key("option");
+        if (report.saneSensor->option.empty()) {
+            json.null();
+        } else {
+            json.string(report.saneSensor->option);
+        }
+        json.endObject();
+    }
     json.endObject();
     return json.text() + "\n";
 }

@@ -2,6 +2,7 @@
 // What the probe found out, before it is written as text or as JSON.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -61,12 +62,19 @@ enum class FeederState {
     Unavailable,  // the source cannot be opened
 };
 
+// Where a SANE-backed source's feeder state comes from.
+struct SaneSensor {
+    std::string device;  // the SANE device name
+    std::string option;  // empty when the device has no paper sensor
+};
+
 struct ProbeReport {
     std::string managerPath;
     std::vector<SourceDescription> sources;
     SelectionExplanation selection;
     std::vector<SnapshotEntry> snapshot;  // empty when the source could not be opened
     FeederState feeder = FeederState::Unavailable;
+    std::optional<SaneSensor> saneSensor;  // for a source the SANE bridge presents
 };
 
 }  // namespace probe

@@ -1,10 +1,13 @@
 #include "probe/probe_run.h"
 
+#include <algorithm>
+
 #include "platform/dynamic_library.h"
 #include "probe/configured_name.h"
 #include "probe/feeder_watch.h"
 #include "probe/json_report.h"
 #include "probe/manager_diagnosis.h"
+#include "probe/sane_sensor.h"
 #include "probe/selection_explanation.h"
 #include "probe/snapshot_entries.h"
 #include "probe/source_description.h"
@@ -20,6 +23,16 @@ std::string sourceFailureText(const ProbeReport& report) {
         return "the manager's default source cannot be opened";
     }
     return sourceLabel(report, index) + " cannot be opened";
+}
+
+// For the opened source, when the SANE bridge presents it; the manager's default is its first.
+std::optional<SaneSensor> saneSensorOf(const ProbeReport& report) {
+    const std::int32_t index = std::max(report.selection.openedIndex, 0);
+    if (report.snapshot.empty() || static_cast<std::size_t>(index) >= report.sources.size() ||
+        !isSaneSource(report.sources[static_cast<std::size_t>(index)])) {
+        return std::nullopt;
+    }
+    return readSaneSensor(report.sources[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace
@@ -52,6 +65,7 @@ int runProbe(const ProbeOptions& options, std::ostream& out, std::ostream& err) 
         report.snapshot = snapshotEntries(params.Capabilities(), observation);
     }
     report.feeder = feederState(params.Capabilities(), observation);
+    report.saneSensor = saneSensorOf(report);
 
     out << (options.json ? jsonReport(report) : textReport(report)) << std::flush;
     if (!observation.taken) {

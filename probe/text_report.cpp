@@ -5,6 +5,7 @@
 
 #include "probe/number_text.h"
 #include "probe/quoted_text.h"
+#include "probe/sane_sensor.h"
 #include "probe/source_description.h"
 #include "twain/source_selection.h"
 
@@ -171,6 +172,9 @@ void appendSnapshot(std::string& out, const ProbeReport& report) {
         out += entryLine(entry);
     }
     out += "\n" + feederVerdict(report.feeder);
+    if (report.saneSensor) {
+        out += saneSensorText(*report.saneSensor);
+    }
 }
 
 std::string feederChangeText(FeederState state) {

@@ -92,6 +92,10 @@ class ConfigParser {
             config_.manager.walkEnd = parseWalkEnd(value);
             return;
         }
+        if (key.size() == 1 && key[0] == "datasources") {
+            config_.manager.dataSourceFolder = paperPath(value);
+            return;
+        }
         if (key.size() == 1) {
             for (const auto& message : kManagerMessages) {
                 if (message.name == key[0]) {

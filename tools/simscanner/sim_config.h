@@ -24,6 +24,9 @@ enum class WalkEnd : std::uint8_t {
 struct ManagerDescription {
     std::map<std::uint16_t, CallFault> messageFaults;  // by MSG_ number
     WalkEnd walkEnd = WalkEnd::EndOfList;
+    // Data source libraries (*.ds) are loaded from the subfolders of this folder at every
+    // MSG_OPENDSM, after the virtual sources; empty for none.
+    std::string dataSourceFolder;
 };
 
 struct SimConfig {

@@ -83,13 +83,14 @@ std::uint16_t SimulatedManager::call(TW_IDENTITY* origin, TW_IDENTITY* destinati
     if (origin == nullptr) {
         return TWRC_FAILURE;
     }
-    return managerCall(dg, dat, msg, data, entry);
+    return managerCall(*origin, dg, dat, msg, data, entry);
 }
 
 // 1. the configured fault of the message; 2. the message itself; the identity's ProductName is
 // traced as sent or as returned.
-std::uint16_t SimulatedManager::managerCall(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
-                                            void* data, TraceEntry& entry) {
+std::uint16_t SimulatedManager::managerCall(const TW_IDENTITY& origin, std::uint32_t dg,
+                                            std::uint16_t dat, std::uint16_t msg, void* data,
+                                            TraceEntry& entry) {
     if (dg != DG_CONTROL || !isManagerMessage(dat, msg)) {
         return TWRC_FAILURE;
     }
@@ -106,7 +107,7 @@ std::uint16_t SimulatedManager::managerCall(std::uint32_t dg, std::uint16_t dat,
         }
     }
     if (dat == DAT_PARENT) {
-        return msg == MSG_OPENDSM ? openManager() : closeManager();
+        return msg == MSG_OPENDSM ? openManager(origin) : closeManager();
     }
     if (identity == nullptr) {
         return TWRC_FAILURE;
@@ -140,8 +141,7 @@ std::uint16_t SimulatedManager::sourceCall(TW_IDENTITY& destination, std::uint32
                                            std::uint16_t dat, std::uint16_t msg, void* data,
                                            TraceEntry& entry) {
     const auto index = openSourceWithId(destination.Id);
-    entry.destination =
-        index ? sources_[*index].description().productName : productNameOf(destination);
+    entry.destination = index ? productNameAt(*index) : productNameOf(destination);
     if (data == nullptr) {
         return TWRC_FAILURE;
     }
@@ -149,16 +149,24 @@ std::uint16_t SimulatedManager::sourceCall(TW_IDENTITY& destination, std::uint32
     if (!index) {
         return TWRC_FAILURE;
     }
-    const std::uint16_t returnCode = sources_[*index].handle(dg, dat, msg, data);
+    const std::uint16_t returnCode = handleAt(*index, dg, dat, msg, data);
     if (returnCode == TWRC_SUCCESS) {
         traceReturnedData(dat, msg, data, entry);
     }
     return returnCode;
 }
 
-std::uint16_t SimulatedManager::openManager() {
+// The data source libraries are loaded afresh with every opening, as the Linux manager does.
+std::uint16_t SimulatedManager::openManager(const TW_IDENTITY& application) {
     if (open_) {
         return TWRC_FAILURE;
+    }
+    if (!description_.dataSourceFolder.empty()) {
+        for (const auto& file : dataSourceFiles(description_.dataSourceFolder)) {
+            if (auto library = DataSourceLibrary::load(file, application)) {
+                libraries_.push_back(std::move(library));
+            }
+        }
     }
     open_ = true;
     return TWRC_SUCCESS;
@@ -171,6 +179,7 @@ std::uint16_t SimulatedManager::closeManager() {
     }
     open_ = false;
     walkNext_.reset();
+    libraries_.clear();
     return TWRC_SUCCESS;
 }
 
@@ -184,14 +193,14 @@ std::uint16_t SimulatedManager::getNext(TW_IDENTITY& identity) {
         return TWRC_FAILURE;  // a walk begins with MSG_GETFIRST
     }
     std::size_t& next = *walkNext_;
-    if (next < sources_.size()) {
+    if (next < sourceCount()) {
         fillIdentity(next++, identity);
         return TWRC_SUCCESS;
     }
     switch (description_.walkEnd) {
         case WalkEnd::EndlessSuccess:
-            if (!sources_.empty()) {
-                fillIdentity(next++ % sources_.size(), identity);
+            if (sourceCount() != 0) {
+                fillIdentity(next++ % sourceCount(), identity);
             }
             return TWRC_SUCCESS;
         case WalkEnd::EndlessFailure:
@@ -203,18 +212,32 @@ std::uint16_t SimulatedManager::getNext(TW_IDENTITY& identity) {
 }
 
 std::uint16_t SimulatedManager::getDefault(TW_IDENTITY& identity) {
-    if (sources_.empty()) {
+    if (sourceCount() == 0) {
         return TWRC_FAILURE;
     }
     fillIdentity(0, identity);
     return TWRC_SUCCESS;
 }
 
-// 1. the source asked for; 2. its own MSG_OPENDS fault; 3. open it and fill in its identity.
+// 1. the source asked for; 2. its own MSG_OPENDS fault, or a library's own answer; 3. open it
+// and fill in its identity.
 std::uint16_t SimulatedManager::openSource(TW_IDENTITY& identity) {
     const auto index = sourceAskedFor(identity);
     if (!index) {
         return TWRC_FAILURE;  // no such source: the standard's manager answers TWCC_NODS
+    }
+    if (openSources_.contains(*index)) {
+        return TWRC_FAILURE;
+    }
+    if (DataSourceLibrary* library = libraryAt(*index)) {
+        fillIdentity(*index, identity);
+        const std::uint16_t returnCode =
+            library->call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &identity);
+        if (returnCode == TWRC_SUCCESS) {
+            openSources_.insert(*index);
+        }
+        fillIdentity(*index, identity);
+        return returnCode;
     }
     const CallFault fault =
         actBeforeAnswering(sources_[*index].description().openFault,
@@ -234,6 +257,14 @@ std::uint16_t SimulatedManager::closeSource(TW_IDENTITY& identity) {
     if (!index) {
         return TWRC_FAILURE;
     }
+    if (DataSourceLibrary* library = libraryAt(*index)) {
+        const std::uint16_t returnCode =
+            library->call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &identity);
+        if (returnCode == TWRC_SUCCESS) {
+            openSources_.erase(*index);
+        }
+        return returnCode;
+    }
     const CallFault fault =
         actBeforeAnswering(sources_[*index].description().closeFault,
                            "MSG_CLOSEDS of " + sources_[*index].description().productName);
@@ -248,18 +279,18 @@ std::uint16_t SimulatedManager::closeSource(TW_IDENTITY& identity) {
 // the first.
 std::optional<std::size_t> SimulatedManager::sourceAskedFor(const TW_IDENTITY& identity) const {
     const std::string name = productNameOf(identity);
-    for (std::size_t index = 0; index < sources_.size(); ++index) {
-        if (!name.empty() && sources_[index].description().productName == name) {
+    for (std::size_t index = 0; index < sourceCount(); ++index) {
+        if (!name.empty() && productNameAt(index) == name) {
             return index;
         }
     }
-    if (!name.empty() || sources_.empty()) {
+    if (!name.empty() || sourceCount() == 0) {
         return std::nullopt;
     }
     if (identity.Id == 0) {
         return 0;
     }
-    if (identity.Id <= sources_.size()) {
+    if (identity.Id <= sourceCount()) {
         return identity.Id - 1;
     }
     return std::nullopt;
@@ -274,8 +305,29 @@ std::optional<std::size_t> SimulatedManager::openSourceWithId(std::uint32_t id) 
 
 // Ids are the manager's order counted from 1.
 void SimulatedManager::fillIdentity(std::size_t index, TW_IDENTITY& identity) const {
-    identity = sources_[index].identity();
+    const DataSourceLibrary* library = libraryAt(index);
+    identity = library != nullptr ? library->identity() : sources_[index].identity();
     identity.Id = static_cast<std::uint32_t>(index + 1);
+}
+
+std::size_t SimulatedManager::sourceCount() const {
+    return sources_.size() + libraries_.size();
+}
+
+std::string SimulatedManager::productNameAt(std::size_t index) const {
+    const DataSourceLibrary* library = libraryAt(index);
+    return library != nullptr ? library->productName() : sources_[index].description().productName;
+}
+
+DataSourceLibrary* SimulatedManager::libraryAt(std::size_t index) const {
+    return index < sources_.size() ? nullptr : libraries_[index - sources_.size()].get();
+}
+
+std::uint16_t SimulatedManager::handleAt(std::size_t index, std::uint32_t dg, std::uint16_t dat,
+                                         std::uint16_t msg, void* data) {
+    DataSourceLibrary* library = libraryAt(index);
+    return library != nullptr ? library->call(dg, dat, msg, data)
+                              : sources_[index].handle(dg, dat, msg, data);
 }
 
 }  // namespace simscanner

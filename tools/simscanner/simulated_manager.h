@@ -5,11 +5,13 @@
 // TWRC_FAILURE, as the standard's sequence errors are.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tools/simscanner/data_source_library.h"
 #include "tools/simscanner/sim_config.h"
 #include "tools/simscanner/trace_line.h"
 #include "tools/simscanner/virtual_source.h"
@@ -32,13 +34,13 @@ class SimulatedManager {
                        TraceEntry& entry);
 
   private:
-    std::uint16_t managerCall(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg, void* data,
-                              TraceEntry& entry);
+    std::uint16_t managerCall(const twain::TW_IDENTITY& origin, std::uint32_t dg, std::uint16_t dat,
+                              std::uint16_t msg, void* data, TraceEntry& entry);
     std::uint16_t identityCall(std::uint16_t msg, twain::TW_IDENTITY& identity);
     std::uint16_t sourceCall(twain::TW_IDENTITY& destination, std::uint32_t dg, std::uint16_t dat,
                              std::uint16_t msg, void* data, TraceEntry& entry);
 
-    std::uint16_t openManager();
+    std::uint16_t openManager(const twain::TW_IDENTITY& application);
     std::uint16_t closeManager();
     std::uint16_t getFirst(twain::TW_IDENTITY& identity);
     std::uint16_t getNext(twain::TW_IDENTITY& identity);
@@ -49,9 +51,17 @@ class SimulatedManager {
     std::optional<std::size_t> sourceAskedFor(const twain::TW_IDENTITY& identity) const;
     std::optional<std::size_t> openSourceWithId(std::uint32_t id) const;
     void fillIdentity(std::size_t index, twain::TW_IDENTITY& identity) const;
+    std::size_t sourceCount() const;
+    std::string productNameAt(std::size_t index) const;
+    // The library behind the source at `index`; null for a virtual source.
+    DataSourceLibrary* libraryAt(std::size_t index) const;
+    std::uint16_t handleAt(std::size_t index, std::uint32_t dg, std::uint16_t dat,
+                           std::uint16_t msg, void* data);
 
     ManagerDescription description_;
     std::vector<VirtualSource> sources_;
+    // Loaded from the data source folder while the manager is open; listed after sources_.
+    std::vector<std::unique_ptr<DataSourceLibrary>> libraries_;
     bool open_ = false;
     std::optional<std::size_t> walkNext_;  // index the next MSG_GETNEXT returns
     std::set<std::size_t> openSources_;

@@ -47,7 +47,20 @@ std::uint16_t sendContainer(const CapabilityValue& value, const CallFault& fault
 VirtualSource::VirtualSource(SourceDescription description)
     : description_(std::move(description)),
       values_(description_.capabilities),
-      imageLayout_(description_.imageLayout) {}
+      imageLayout_(description_.imageLayout) {
+    if (!description_.paperFile.empty()) {
+        setLiveCapability(CAP_FEEDERLOADED,
+                          {TWTY_BOOL, [file = description_.paperFile] {
+                               std::error_code ignored;
+                               return std::optional<std::uint32_t>(
+                                   std::filesystem::exists(file, ignored) ? 1 : 0);
+                           }});
+    }
+}
+
+void VirtualSource::setLiveCapability(std::uint16_t cap, LiveCapability live) {
+    live_[cap] = std::move(live);
+}
 
 TW_IDENTITY VirtualSource::identity() const {
     TW_IDENTITY identity{};
@@ -93,7 +106,7 @@ std::uint16_t VirtualSource::capability(std::uint16_t msg, TW_CAPABILITY& reques
 }
 
 // 1. fault: once markers, delay, unmasking, crash, hang, throw, return code, no container; 2. the
-// paper file; 3. the container asked for, with the fault's lies.
+// live value (the paper file); 3. the container asked for, with the fault's lies.
 std::uint16_t VirtualSource::readCapability(std::uint16_t msg, TW_CAPABILITY& request) {
     request.hContainer = nullptr;
     const CallFault fault = actBeforeAnswering(readFault(request.Cap), callName(msg, request.Cap));
@@ -107,7 +120,9 @@ std::uint16_t VirtualSource::readCapability(std::uint16_t msg, TW_CAPABILITY& re
         }
         return TWRC_SUCCESS;
     }
-    followPaper(request.Cap);
+    if (!followLiveValue(request.Cap)) {
+        return TWRC_FAILURE;
+    }
     const auto value = values_.find(request.Cap);
     if (value == values_.end()) {
         return TWRC_FAILURE;
@@ -202,21 +217,25 @@ std::string VirtualSource::callName(std::uint16_t msg, std::uint16_t cap) const 
     return messageName(msg) + " of " + capabilityName(cap) + " from " + description_.productName;
 }
 
-// CAP_FEEDERLOADED of a source with a paper file is TRUE exactly while the file exists. An
-// unconfigured capability becomes a boolean one-value; a configured one keeps its container
-// and takes the value as its current one where it can.
-void VirtualSource::followPaper(std::uint16_t cap) {
-    if (cap != CAP_FEEDERLOADED || description_.paperFile.empty()) {
-        return;
+// A live capability takes its value now. An unconfigured one becomes a one-value of its item
+// type; a configured one keeps its container and takes the value as its current one where it
+// can. False when the value cannot be read.
+bool VirtualSource::followLiveValue(std::uint16_t cap) {
+    const auto live = live_.find(cap);
+    if (live == live_.end()) {
+        return true;
     }
-    std::error_code ignored;
-    const std::uint32_t loaded = std::filesystem::exists(description_.paperFile, ignored) ? 1 : 0;
+    const std::optional<std::uint32_t> now = live->second.read();
+    if (!now) {
+        return false;
+    }
     const auto value = values_.find(cap);
     if (value == values_.end()) {
-        values_.emplace(cap, oneValue(TWTY_BOOL, loaded));
+        values_.emplace(cap, oneValue(live->second.itemType, *now));
     } else {
-        setCurrentItem(value->second, loaded);
+        setCurrentItem(value->second, *now);
     }
+    return true;
 }
 
 }  // namespace simscanner

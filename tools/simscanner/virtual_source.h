@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/simscanner/capability_value.h"
+#include "tools/simscanner/live_capability.h"
 #include "tools/simscanner/source_description.h"
 #include "twain/twain_records.h"
 
@@ -30,6 +31,12 @@ class VirtualSource {
     // belongs to the caller. May wait or throw when a fault says so.
     std::uint16_t handle(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg, void* data);
 
+    // From now on `cap` is read from `live` at every MSG_GET, MSG_GETCURRENT and MSG_GETDEFAULT.
+    // A configured container keeps its kind and takes the value as its current one; without
+    // one, the capability answers a one-value of the live item type. A source with a paper file
+    // has CAP_FEEDERLOADED live from the start.
+    void setLiveCapability(std::uint16_t cap, LiveCapability live);
+
   private:
     std::uint16_t capability(std::uint16_t msg, twain::TW_CAPABILITY& request);
     std::uint16_t readCapability(std::uint16_t msg, twain::TW_CAPABILITY& request);
@@ -40,11 +47,12 @@ class VirtualSource {
     CallFault readFault(std::uint16_t cap) const;
     CallFault writeFault(std::uint16_t cap) const;
     std::string callName(std::uint16_t msg, std::uint16_t cap) const;
-    void followPaper(std::uint16_t cap);
+    bool followLiveValue(std::uint16_t cap);
 
     const SourceDescription description_;
     std::map<std::uint16_t, CapabilityValue> values_;
     twain::TW_IMAGELAYOUT imageLayout_;
+    std::map<std::uint16_t, LiveCapability> live_;
 };
 
 }  // namespace simscanner
