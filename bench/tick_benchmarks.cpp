@@ -14,7 +14,6 @@
 
 #include "recorded_calls.h"
 #include "tools/simscanner/sim_harness.h"
-#include "twain/capability_exchange.h"
 #include "twain/session.h"
 #include "twain/twain_params.h"
 #include "watcher/application.h"
@@ -44,7 +43,7 @@ class ReachableFeeder final : public watcher::ScannerFeeder {
     bool FeederLoaded() override { return params_.FeederLoaded(); }
 
   private:
-    twain::TIETwainParams params_{nullptr, true};
+    twain::TIETwainParams params_{platform::kNoWindow, true};
 };
 
 // The watcher in a temporary program folder on the realistic scanner without paper, after a

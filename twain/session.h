@@ -10,8 +10,6 @@
 
 namespace twain {
 
-class TIETwainParams;
-
 // Kept by the parameters object between brackets.
 struct TIETwainManagerLink {
     platform::LibraryHandle library = nullptr;
@@ -41,7 +39,6 @@ struct TIETwainSession {
     std::uint16_t lastReturnCode = 0;
     TW_IDENTITY applicationIdentity{};
     TW_IDENTITY sourceIdentity{};
-    TIETwainParams* parameters = nullptr;
     std::uint8_t TransferMode = kTransferNative;
     TIETwainManagerLink* managerLink = nullptr;
     platform::WindowHandle previouslyActiveWindow = platform::kNoWindow;

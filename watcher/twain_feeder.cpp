@@ -16,7 +16,7 @@ class TwainFeeder final : public ScannerFeeder {
     bool FeederLoaded() override { return params_.FeederLoaded(); }
 
   private:
-    twain::TIETwainParams params_{nullptr, true};
+    twain::TIETwainParams params_{platform::kNoWindow, true};
 };
 
 }  // namespace

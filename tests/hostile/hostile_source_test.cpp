@@ -14,7 +14,7 @@
 
 #include "running_watcher.h"
 #include "tools/simscanner/sim_harness.h"
-#include "twain/session_manager.h"
+#include "twain/identity_walk.h"
 #include "twain/twain_constants.h"
 #include "watcher/step_log.h"
 

@@ -111,7 +111,7 @@ TEST_F(Selection, NothingMatchingLeavesTheSelectionAndSnapshotAlone) {
 TEST_F(Selection, ABusyClientListsNothingAndCallsNobody) {
     start(sources({"First"}));
     twainGlobals().TwainBusy = true;
-    TIESourceList list;
+    IdentityList list;
     list.push_back(std::make_unique<TW_IDENTITY>());
     windows_->calls.clear();
     EXPECT_FALSE(IETW_GetSourceList(list, params_->ManagerLink(), platform::kNoWindow));
