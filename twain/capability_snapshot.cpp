@@ -23,6 +23,21 @@ Field& fieldOf(CapabilityRecord& record, const CapabilityRead& row) {
     return record.*std::get<Field CapabilityRecord::*>(row.field);
 }
 
+// A list read; a failed one leaves the list cleared, with the row's one fallback item if it has
+// one.
+template <typename List>
+bool readList(TIETwainSession& s, List& list, const CapabilityRead& row,
+              bool (*reader)(TIETwainSession&, List&, std::uint16_t)) {
+    if (reader(s, list, row.capability)) {
+        return true;
+    }
+    list.Clear();
+    if (row.fallbackItem) {
+        list.Add(static_cast<decltype(list.CurrentValue())>(row.fallback));
+    }
+    return false;
+}
+
 // One one-value integer read into `value`; false when it failed.
 bool readOneInteger(TIETwainSession& s, const CapabilityRead& row, std::int32_t& value) {
     switch (row.kind) {
@@ -38,28 +53,10 @@ bool readOneInteger(TIETwainSession& s, const CapabilityRead& row, std::int32_t&
 // One row of the table: the read, and the value or the fallback stored. False when it failed.
 bool readRow(TIETwainSession& s, CapabilityRecord& record, const CapabilityRead& row) {
     switch (row.kind) {
-        case ReadKind::Fix32List: {
-            TIEDoubleList& list = fieldOf<TIEDoubleList>(record, row);
-            if (GetFix32asDouble(s, list, row.capability)) {
-                return true;
-            }
-            list.Clear();
-            if (row.fallbackItem) {
-                list.Add(row.fallback);
-            }
-            return false;
-        }
-        case ReadKind::Uint16List: {
-            TIEIntegerList& list = fieldOf<TIEIntegerList>(record, row);
-            if (GetUINT16asInteger(s, list, row.capability)) {
-                return true;
-            }
-            list.Clear();
-            if (row.fallbackItem) {
-                list.Add(static_cast<std::int32_t>(row.fallback));
-            }
-            return false;
-        }
+        case ReadKind::Fix32List:
+            return readList(s, fieldOf<TIEDoubleList>(record, row), row, GetFix32asDouble);
+        case ReadKind::Uint16List:
+            return readList(s, fieldOf<TIEIntegerList>(record, row), row, GetUINT16asInteger);
         case ReadKind::OneFix32: {
             double value = 0.0;
             const bool read = GetOneFIX32asDouble(s, value, row.capability);
