@@ -5,6 +5,18 @@
 #include "twain/twain_constants.h"
 
 namespace twain {
+namespace {
+
+void reportCloseRefused(bool sourceOpen) {
+    if (const auto report = twainGlobals().reportCloseRefused; report != nullptr) {
+        report(sourceOpen ? "the TWAIN source refused to close; it and the data source manager "
+                            "are closed before anything is opened again"
+                          : "the TWAIN data source manager refused to close; it is closed before "
+                            "it is opened again");
+    }
+}
+
+}  // namespace
 
 SessionBracket::SessionBracket(TIETwainManagerLink& link, platform::WindowHandle ownerWindow) {
     if (twainGlobals().TwainBusy) {
@@ -33,18 +45,39 @@ bool SessionBracket::run(const std::optional<std::string>& sourceName,
         DestroyProxyWindow(session_, release);
         return false;
     }
+    if (!closeWhatWasLeftOpen()) {
+        IETW_UnloadSourceManager(session_, release);
+        DestroyProxyWindow(session_, release);
+        rememberWhatStaysOpen();
+        return false;
+    }
     if (!IETW_OpenSourceManager(session_, proxy)) {
         IETW_UnloadSourceManager(session_, release);
         DestroyProxyWindow(session_, release);
         return false;
     }
     if (sourceName && !IETW_OpenSource(session_, *sourceName)) {
-        closeAndGiveBack(proxy);
+        closeAndGiveBack(proxy, release);
         return false;
     }
     runOrClose(body);
-    closeAndGiveBack(proxy);
+    closeAndGiveBack(proxy, release);
     return true;
+}
+
+// Sends only the closes that are needed: a normal bracket, which left nothing open, sends none.
+bool SessionBracket::closeWhatWasLeftOpen() {
+    TIETwainManagerLink& link = *session_.managerLink;
+    if (link.sourceLeftOpen) {
+        TW_IDENTITY source = link.sourceLeftOpenIdentity;
+        link.sourceLeftOpen = !IETW_Mgr(session_, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &source);
+    }
+    if (link.managerLeftOpen && !link.sourceLeftOpen) {
+        IETW_EmptyMessageQueue(session_);
+        platform::WindowHandle parent = link.managerLeftOpenParent;
+        link.managerLeftOpen = !IETW_Mgr(session_, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &parent);
+    }
+    return !link.sourceLeftOpen && !link.managerLeftOpen;
 }
 
 // A failure raised while the manager is open would leave it (and the source) open, and every
@@ -53,22 +86,51 @@ void SessionBracket::runOrClose(const std::function<void(TIETwainSession&)>& bod
     try {
         body(session_);
     } catch (...) {
-        if (session_.state == kStateSourceOpen) {
-            IETW_Mgr(session_, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &session_.sourceIdentity);
+        if (session_.state == kStateSourceOpen &&
+            IETW_Mgr(session_, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &session_.sourceIdentity)) {
+            session_.state = kStateManagerOpen;
         }
         platform::WindowHandle parent = session_.parentWindow;
-        IETW_Mgr(session_, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &parent);
+        if (IETW_Mgr(session_, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &parent) &&
+            session_.state == kStateManagerOpen) {
+            session_.state = kStateManagerLoaded;
+        }
+        rememberWhatStaysOpen();
         throw;
     }
 }
 
-// Closes what is open and gives back what the link does not keep; results are not looked at.
-void SessionBracket::closeAndGiveBack(platform::WindowHandle proxy) {
-    const bool release = twainGlobals().ReleaseManagerAfterUse;
+// Closes what is open and gives back what the link does not keep; what refuses to close is
+// remembered for the next bracket.
+void SessionBracket::closeAndGiveBack(platform::WindowHandle proxy, bool release) {
     IETW_CloseSource(session_);
     IETW_CloseSourceManager(session_, proxy);
     IETW_UnloadSourceManager(session_, release);
     DestroyProxyWindow(session_, release);
+    rememberWhatStaysOpen();
+}
+
+// Called as the bracket ends; the session's state says what is still open (none once the
+// library was freed). Leftovers of earlier brackets that would not close count too.
+void SessionBracket::rememberWhatStaysOpen() {
+    TIETwainManagerLink& link = *session_.managerLink;
+    if (session_.state == kStateSourceOpen) {
+        link.sourceLeftOpen = true;
+        link.sourceLeftOpenIdentity = session_.sourceIdentity;
+    }
+    if (session_.state >= kStateManagerOpen) {
+        link.managerLeftOpen = true;
+        link.managerLeftOpenParent = session_.parentWindow;
+    }
+    if (link.library == nullptr) {
+        link.sourceLeftOpen = false;
+        link.managerLeftOpen = false;
+    }
+    const bool open = link.sourceLeftOpen || link.managerLeftOpen;
+    if (open && !link.closeRefusalReported) {
+        reportCloseRefused(link.sourceLeftOpen);
+    }
+    link.closeRefusalReported = open;
 }
 
 }  // namespace twain

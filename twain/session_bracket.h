@@ -30,12 +30,16 @@ class SessionBracket {
     // source opened (an empty name asks for the manager's default source); then `body`, then
     // the source and the manager closed. False when something would not open, after giving back
     // what was taken. A failure raised by `body` closes what is open before it goes on.
+    // What an earlier bracket could not close is closed first (source, then manager); while it
+    // stays open nothing is opened and the result is false.
     bool run(const std::optional<std::string>& sourceName,
              const std::function<void(TIETwainSession&)>& body);
 
   private:
+    bool closeWhatWasLeftOpen();
     void runOrClose(const std::function<void(TIETwainSession&)>& body);
-    void closeAndGiveBack(platform::WindowHandle proxy);
+    void closeAndGiveBack(platform::WindowHandle proxy, bool release);
+    void rememberWhatStaysOpen();
 
     TIETwainSession session_;
     bool entered_ = false;

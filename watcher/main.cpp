@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "platform/crash_reporter.h"
 #include "platform/window_system.h"
 #include "twain/session.h"
 #include "watcher/application.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     static watcher::Application application;
     // The TWAIN proxy window's creation lets the application handle the messages waiting.
     twain::twainGlobals().processApplicationMessages = [] { application.processMessages(); };
+    // A scanner that keeps refusing to close is said once on standard error, not at every check.
+    twain::twainGlobals().reportCloseRefused = platform::reportCrash;
     watcher::FormOptions options;
     options.hasArgument = argc > 1;
     watcher::TForm1 form(application, std::move(options));
