@@ -51,10 +51,17 @@ std::string TIETwainParams::SelectedSourceName() const {
     return sourceListFilled_ ? nameAt(sourceList_, selectedSource_) : std::string();
 }
 
+// A scanner switched on after the start is found: while the name matched nothing in the last
+// listing, the next selection lists again. Once it matched, the list is kept for the run.
 bool TIETwainParams::SelectSourceByName(const std::string& name) {
+    if (listAgain_) {
+        listAgain_ = false;
+        sourceListFilled_ = false;
+    }
     FillSourceList();
     const SourceMatch match = matchSourceName(sourceList_, name);
     if (match.index < 0) {
+        listAgain_ = sourceListFilled_;
         return false;
     }
     if (match.index != selectedSource_) {

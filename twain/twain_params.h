@@ -26,6 +26,7 @@ class TIETwainParams {
     // Source list and selection by name.
     void FillSourceList();
     std::string SourceName(std::int32_t index);
+    // While the name matches nothing in the last listing, the next call lists the sources again.
     bool SelectSourceByName(const std::string& name);
 
     std::int32_t SelectedSource() const { return selectedSource_; }
@@ -94,6 +95,7 @@ class TIETwainParams {
     IdentityList sourceList_;
     std::int32_t selectedSource_ = 0;
     bool sourceListFilled_ = false;
+    bool listAgain_ = false;  // the last listing held no source of the name selected by
     bool snapshotValid_ = false;
     CapabilityRecord capabilities_;
     bool skipCapabilities_ = false;
