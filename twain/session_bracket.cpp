@@ -48,10 +48,14 @@ bool SessionBracket::run(const std::optional<std::string>& sourceName,
     if (!closeWhatWasLeftOpen()) {
         IETW_UnloadSourceManager(session_, release);
         DestroyProxyWindow(session_, release);
-        rememberWhatStaysOpen();
+        noteWhatStaysOpen();
         return false;
     }
-    if (!IETW_OpenSourceManager(session_, proxy)) {
+    if (session_.managerLink->managerLeftOpen) {
+        // A manager that will not close is still open: it is used as it is, never opened twice.
+        session_.parentWindow = session_.managerLink->managerLeftOpenParent;
+        session_.state = kStateManagerOpen;
+    } else if (!IETW_OpenSourceManager(session_, proxy)) {
         IETW_UnloadSourceManager(session_, release);
         DestroyProxyWindow(session_, release);
         return false;
@@ -66,6 +70,7 @@ bool SessionBracket::run(const std::optional<std::string>& sourceName,
 }
 
 // Sends only the closes that are needed: a normal bracket, which left nothing open, sends none.
+// False while a source stays open; a manager that stays open is used by the bracket as it is.
 bool SessionBracket::closeWhatWasLeftOpen() {
     TIETwainManagerLink& link = *session_.managerLink;
     if (link.sourceLeftOpen) {
@@ -77,7 +82,7 @@ bool SessionBracket::closeWhatWasLeftOpen() {
         platform::WindowHandle parent = link.managerLeftOpenParent;
         link.managerLeftOpen = !IETW_Mgr(session_, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &parent);
     }
-    return !link.sourceLeftOpen && !link.managerLeftOpen;
+    return !link.sourceLeftOpen;
 }
 
 // A failure raised while the manager is open would leave it (and the source) open, and every
@@ -110,22 +115,21 @@ void SessionBracket::closeAndGiveBack(platform::WindowHandle proxy, bool release
     rememberWhatStaysOpen();
 }
 
-// Called as the bracket ends; the session's state says what is still open (none once the
-// library was freed). Leftovers of earlier brackets that would not close count too.
+// Called as the bracket ends: the session's state says what is still open (nothing once the
+// library was freed).
 void SessionBracket::rememberWhatStaysOpen() {
     TIETwainManagerLink& link = *session_.managerLink;
-    if (session_.state == kStateSourceOpen) {
-        link.sourceLeftOpen = true;
-        link.sourceLeftOpenIdentity = session_.sourceIdentity;
-    }
-    if (session_.state >= kStateManagerOpen) {
-        link.managerLeftOpen = true;
-        link.managerLeftOpenParent = session_.parentWindow;
-    }
-    if (link.library == nullptr) {
-        link.sourceLeftOpen = false;
-        link.managerLeftOpen = false;
-    }
+    const bool loaded = link.library != nullptr;
+    link.sourceLeftOpen = loaded && session_.state == kStateSourceOpen;
+    link.sourceLeftOpenIdentity = session_.sourceIdentity;
+    link.managerLeftOpen = loaded && session_.state >= kStateManagerOpen;
+    link.managerLeftOpenParent = session_.parentWindow;
+    noteWhatStaysOpen();
+}
+
+// Reports a refused close when a run of brackets that leave something open begins.
+void SessionBracket::noteWhatStaysOpen() {
+    TIETwainManagerLink& link = *session_.managerLink;
     const bool open = link.sourceLeftOpen || link.managerLeftOpen;
     if (open && !link.closeRefusalReported) {
         reportCloseRefused(link.sourceLeftOpen);

@@ -30,8 +30,9 @@ class SessionBracket {
     // source opened (an empty name asks for the manager's default source); then `body`, then
     // the source and the manager closed. False when something would not open, after giving back
     // what was taken. A failure raised by `body` closes what is open before it goes on.
-    // What an earlier bracket could not close is closed first (source, then manager); while it
-    // stays open nothing is opened and the result is false.
+    // What an earlier bracket could not close is closed first (source, then manager). While a
+    // source stays open nothing is opened and the result is false; a manager that stays open is
+    // used as it is, without a second MSG_OPENDSM.
     bool run(const std::optional<std::string>& sourceName,
              const std::function<void(TIETwainSession&)>& body);
 
@@ -40,6 +41,7 @@ class SessionBracket {
     void runOrClose(const std::function<void(TIETwainSession&)>& body);
     void closeAndGiveBack(platform::WindowHandle proxy, bool release);
     void rememberWhatStaysOpen();
+    void noteWhatStaysOpen();
 
     TIETwainSession session_;
     bool entered_ = false;

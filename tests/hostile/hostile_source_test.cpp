@@ -45,8 +45,8 @@ const HostileCase kCases[] = {
     {"manager throwing when it is opened", "MSG_OPENDSM = throw std\n", "", false},
     {"source taking seconds to open", "", "MSG_OPENDS = delay 1500\n", true, 2},
     {"source refusing to open", "", "MSG_OPENDS = rc TWRC_FAILURE\n", false},
-    // The first bracket leaves the manager open; the next ones cannot open it again.
-    {"manager refusing to close", "MSG_CLOSEDSM = rc TWRC_FAILURE\n", "", false},
+    // The first bracket leaves the manager open; the next ones use it as it is and see the paper.
+    {"manager refusing to close", "MSG_CLOSEDSM = rc TWRC_FAILURE\n", "", true},
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {

@@ -244,15 +244,17 @@ TEST_F(RefusedClose, ASourceThatClosesLaterIsClosedThenTheTickGoesOn) {
     params.ManagerLink().entry = g_manager;
 }
 
-TEST_F(RefusedClose, AManagerThatRefusesToCloseIsNotOpenedAgain) {
+TEST_F(RefusedClose, AManagerThatRefusesToCloseIsUsedAsItIsNotOpenedAgain) {
     auto& params =
         start(std::string("[manager]\nMSG_CLOSEDSM = rc 1\n") + testing_support::kOneSource);
     params.FillSourceList();  // the listing's own close is refused
     EXPECT_EQ(managerOnly().back(), "MSG_CLOSEDSM rc=1");
     for (int tick = 0; tick < 2; ++tick) {
         scanner_->clearTrace();
-        EXPECT_FALSE(params.Update());
-        EXPECT_EQ(calls(), (Lines{"MSG_CLOSEDSM rc=1"}));
+        EXPECT_TRUE(params.Update());
+        EXPECT_EQ(managerOnly(),
+                  (Lines{"MSG_CLOSEDSM rc=1", "MSG_GETFIRST", "MSG_OPENDS Model X100",
+                         "MSG_CLOSEDS", "MSG_CLOSEDSM rc=1"}));
     }
     EXPECT_EQ(closeReports().size(), 1u);
 }
