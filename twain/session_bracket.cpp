@@ -11,8 +11,8 @@ void reportCloseRefused(bool sourceOpen) {
     if (const auto report = twainGlobals().reportCloseRefused; report != nullptr) {
         report(sourceOpen ? "the TWAIN source refused to close; it and the data source manager "
                             "are closed before anything is opened again"
-                          : "the TWAIN data source manager refused to close; it is closed before "
-                            "it is opened again");
+                          : "the TWAIN data source manager refused to close; it stays open and "
+                            "is used as it is");
     }
 }
 
@@ -46,8 +46,7 @@ bool SessionBracket::run(const std::optional<std::string>& sourceName,
         return false;
     }
     if (!closeWhatWasLeftOpen()) {
-        IETW_UnloadSourceManager(session_, release);
-        DestroyProxyWindow(session_, release);
+        giveBack(release);
         noteWhatStaysOpen();
         return false;
     }
@@ -56,8 +55,7 @@ bool SessionBracket::run(const std::optional<std::string>& sourceName,
         session_.parentWindow = session_.managerLink->managerLeftOpenParent;
         session_.state = kStateManagerOpen;
     } else if (!IETW_OpenSourceManager(session_, proxy)) {
-        IETW_UnloadSourceManager(session_, release);
-        DestroyProxyWindow(session_, release);
+        giveBack(release);
         return false;
     }
     if (sourceName && !IETW_OpenSource(session_, *sourceName)) {
@@ -110,9 +108,14 @@ void SessionBracket::runOrClose(const std::function<void(TIETwainSession&)>& bod
 void SessionBracket::closeAndGiveBack(platform::WindowHandle proxy, bool release) {
     IETW_CloseSource(session_);
     IETW_CloseSourceManager(session_, proxy);
+    giveBack(release);
+    rememberWhatStaysOpen();
+}
+
+// The library and the proxy window stay with the link unless `release`.
+void SessionBracket::giveBack(bool release) {
     IETW_UnloadSourceManager(session_, release);
     DestroyProxyWindow(session_, release);
-    rememberWhatStaysOpen();
 }
 
 // Called as the bracket ends: the session's state says what is still open (nothing once the

@@ -40,6 +40,7 @@ class SessionBracket {
     bool closeWhatWasLeftOpen();
     void runOrClose(const std::function<void(TIETwainSession&)>& body);
     void closeAndGiveBack(platform::WindowHandle proxy, bool release);
+    void giveBack(bool release);
     void rememberWhatStaysOpen();
     void noteWhatStaysOpen();
 
