@@ -1,3 +1,6 @@
+// The parameters object: the source list and the selection, the lazy and the full refresh, and
+// the accessors of the capability record.
+
 #include "twain/twain_params.h"
 
 #include "twain/capability_exchange.h"
