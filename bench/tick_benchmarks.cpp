@@ -14,7 +14,6 @@
 
 #include "recorded_calls.h"
 #include "tools/simscanner/sim_harness.h"
-#include "twain/capability_exchange.h"
 #include "twain/session.h"
 #include "twain/twain_params.h"
 #include "watcher/application.h"

@@ -6,14 +6,14 @@
 #include "probe/json_report.h"
 #include "probe/snapshot_entries.h"
 #include "probe/text_report.h"
-#include "twain/capability_exchange.h"
+#include "twain/twain_params.h"
 
 namespace probe {
 namespace {
 
 // A read-only refresh of the selected source, as EnsureSnapshot takes one; that operation runs
 // once per selection, so the watch calls the refresh itself.
-FeederState checkFeeder(twain::TIETwainParams& params, twain::TIESnapshotObservation& observation) {
+FeederState checkFeeder(twain::TIETwainParams& params, twain::SnapshotObservation& observation) {
     observation.taken = false;
     twain::IETW_GetCapabilities(params, params.Capabilities(), false, params.OwnerWindow(),
                                 params.ManagerLink());
@@ -22,7 +22,7 @@ FeederState checkFeeder(twain::TIETwainParams& params, twain::TIESnapshotObserva
 
 }  // namespace
 
-void watchFeeder(twain::TIETwainParams& params, twain::TIESnapshotObservation& observation,
+void watchFeeder(twain::TIETwainParams& params, twain::SnapshotObservation& observation,
                  FeederState state, const ProbeOptions& options, std::ostream& out) {
     if (!options.json) {
         out << textWatchStart(static_cast<int>(options.interval.count())) << std::flush;

@@ -12,7 +12,7 @@ namespace probe {
 // Runs until the process is stopped. `params` is observed by `observation`; `state` is what the
 // report showed.
 [[noreturn]] void watchFeeder(twain::TIETwainParams& params,
-                              twain::TIESnapshotObservation& observation, FeederState state,
+                              twain::SnapshotObservation& observation, FeederState state,
                               const ProbeOptions& options, std::ostream& out);
 
 }  // namespace probe

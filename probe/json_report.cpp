@@ -37,13 +37,13 @@ void writeIndex(JsonWriter& json, std::int32_t index) {
     }
 }
 
-const char* passName(twain::TIESelectionPass pass) {
+const char* passName(twain::SelectionPass pass) {
     switch (pass) {
-        case twain::TIESelectionPass::Exact:
+        case twain::SelectionPass::Exact:
             return "exact";
-        case twain::TIESelectionPass::Prefix:
+        case twain::SelectionPass::Prefix:
             return "prefix";
-        case twain::TIESelectionPass::None:
+        case twain::SelectionPass::None:
             break;
     }
     return "none";

@@ -29,7 +29,7 @@ struct SelectionExplanation {
     NameOrigin origin = NameOrigin::CommandLine;
     std::string settingsFile;     // where the name came from, for NameOrigin::SettingsFile
     std::string settingsProblem;  // why that file could not be read; empty when it was
-    twain::TIESourceMatch match;
+    twain::SourceMatch match;
     // The entry the refresh opens by its product name; -1 for the manager's default source.
     std::int32_t openedIndex = -1;
 };

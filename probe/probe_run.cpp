@@ -39,9 +39,9 @@ std::optional<SaneSensor> saneSensorOf(const ProbeReport& report) {
 
 int runProbe(const ProbeOptions& options, std::ostream& out, std::ostream& err) {
     // The parameters object the watcher makes, with an observation of its snapshots.
-    twain::TIETwainParams params(nullptr, true);
-    twain::TIESnapshotObservation observation;
-    params.SetSnapshotObservation(&observation);
+    twain::TIETwainParams params(platform::kNoWindow, true);
+    twain::SnapshotObservation observation;
+    params.SetObservation(&observation);
 
     ProbeReport report;
     report.managerPath = platform::twainManagerPath();

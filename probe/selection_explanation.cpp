@@ -4,7 +4,7 @@
 
 namespace probe {
 
-SelectionExplanation explainSelection(const twain::TIESourceList& list,
+SelectionExplanation explainSelection(const twain::IdentityList& list,
                                       const ConfiguredName& configured) {
     SelectionExplanation explanation;
     explanation.name = configured.name;

@@ -10,7 +10,7 @@ namespace probe {
 // The selection of a watcher that has just started, whose selected source is still the first
 // entry: the entry the name chooses, or when none matches the entry that stays selected, or the
 // manager's default source when the list is empty.
-SelectionExplanation explainSelection(const twain::TIESourceList& list,
+SelectionExplanation explainSelection(const twain::IdentityList& list,
                                       const ConfiguredName& configured);
 
 }  // namespace probe

@@ -10,10 +10,10 @@
 
 namespace probe {
 
-std::vector<SnapshotEntry> snapshotEntries(const twain::TIETwainCapabilities& capabilities,
-                                           const twain::TIESnapshotObservation& observation);
+std::vector<SnapshotEntry> snapshotEntries(const twain::CapabilityRecord& capabilities,
+                                           const twain::SnapshotObservation& observation);
 
-FeederState feederState(const twain::TIETwainCapabilities& capabilities,
-                        const twain::TIESnapshotObservation& observation);
+FeederState feederState(const twain::CapabilityRecord& capabilities,
+                        const twain::SnapshotObservation& observation);
 
 }  // namespace probe

@@ -66,15 +66,15 @@ void appendSources(std::string& out, const ProbeReport& report) {
 }
 
 std::string matchText(const ProbeReport& report) {
-    const twain::TIESourceMatch& match = report.selection.match;
+    const twain::SourceMatch& match = report.selection.match;
     const std::string chosen = sourceLabel(report, match.index);
     switch (match.pass) {
-        case twain::TIESelectionPass::Exact:
+        case twain::SelectionPass::Exact:
             return chosen + ", by the exact pass: equal, letter case aside";
-        case twain::TIESelectionPass::Prefix:
+        case twain::SelectionPass::Prefix:
             return chosen + ", by the prefix pass: " + std::to_string(match.prefixLength) +
                    " bytes agree, letter case aside";
-        case twain::TIESelectionPass::None:
+        case twain::SelectionPass::None:
             break;
     }
     return "none: no product name equals the name, and none agrees with it as a prefix";

@@ -2,82 +2,37 @@
 
 #include "twain/capability_snapshot.h"
 #include "twain/capability_write_back.h"
-#include "twain/session_manager.h"
-#include "twain/twain_constants.h"
-#include "twain/twain_params.h"
+#include "twain/session_bracket.h"
 
 namespace twain {
 namespace {
 
-std::uint8_t chooseTransferMode(TIETwainParams& params) {
-    if (params.SkipCapabilities()) {
-        params.SetFileTransfer(true);
+std::uint8_t chooseTransferMode(CapabilityRecord& record, bool skipCapabilities) {
+    if (skipCapabilities) {
+        record.FileTransfer = true;
     }
-    if (params.FileTransfer()) {
+    if (record.FileTransfer) {
         return kTransferFile;
     }
-    return params.BufferedTransfer() ? kTransferBuffered : kTransferNative;
-}
-
-// Closes what is open and gives back what the link does not keep; results are not looked at.
-void closeEverything(TIETwainSession& session, platform::WindowHandle proxy, bool release) {
-    IETW_CloseSource(session);
-    IETW_CloseSourceManager(session, proxy);
-    IETW_UnloadSourceManager(session, release);
-    DestroyProxyWindow(session, release);
-}
-
-// A failure raised while the source is open would leave source and manager open, and every
-// later bracket's MSG_OPENDSM would then be refused; both are closed before it goes on.
-void exchangeOrClose(TIETwainSession& session, TIETwainCapabilities& capabilities, bool writeBack) {
-    try {
-        if (writeBack) {
-            IETW_SetCapabilities(session);
-        }
-        IETW_ReadCapabilities(session, capabilities, writeBack);
-    } catch (...) {
-        if (session.state == kStateSourceOpen) {
-            IETW_Mgr(session, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &session.sourceIdentity);
-        }
-        platform::WindowHandle parent = session.parentWindow;
-        IETW_Mgr(session, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &parent);
-        throw;
-    }
+    return record.BufferedTransfer ? kTransferBuffered : kTransferNative;
 }
 
 }  // namespace
 
-bool IETW_GetCapabilities(TIETwainParams& params, TIETwainCapabilities& capabilities,
-                          bool writeBack, platform::WindowHandle ownerWindow,
-                          TIETwainManagerLink& link) {
-    if (!params.SourceListFilled()) {
-        params.FillSourceList();
-    }
-    if (twainGlobals().TwainBusy) {
+bool exchangeCapabilities(CapabilityRecord& record, const ExchangeSettings& settings,
+                          platform::WindowHandle ownerWindow, TIETwainManagerLink& link) {
+    SessionBracket bracket(link, ownerWindow);
+    if (!bracket.entered()) {
         return false;
     }
-    twainGlobals().TwainBusy = true;
-    TIETwainSession session;
-    BracketEnd end(session);
-    IETW_InitSession(session);
-    session.parameters = &params;
-    session.ownerWindow = ownerWindow;
-    session.managerLink = &link;
-    session.TransferMode = chooseTransferMode(params);
-    const bool release = twainGlobals().ReleaseManagerAfterUse;
-    const platform::WindowHandle proxy = CreateProxyWindow(session);
-    if (!LoadAndOpenSourceManager(session, proxy, release)) {
-        return false;
-    }
-    if (!IETW_OpenSource(session)) {
-        IETW_CloseSourceManager(session, proxy);
-        IETW_UnloadSourceManager(session, release);
-        DestroyProxyWindow(session, release);
-        return false;
-    }
-    exchangeOrClose(session, capabilities, writeBack);
-    closeEverything(session, proxy, release);
-    return true;
+    bracket.session().TransferMode = chooseTransferMode(record, settings.skipCapabilities);
+    return bracket.run(settings.sourceName, [&](TIETwainSession& session) {
+        if (settings.writeBack) {
+            IETW_SetCapabilities(session, record, settings.skipCapabilities);
+        }
+        IETW_ReadCapabilities(
+            session, record, {settings.writeBack, settings.skipCapabilities, settings.observation});
+    });
 }
 
 }  // namespace twain

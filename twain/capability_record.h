@@ -8,15 +8,15 @@
 
 namespace twain {
 
-struct TIEAcquireFrame {
+struct ImageFrame {
     double left = 0.0;
     double top = 0.0;
     double right = 0.0;
     double bottom = 0.0;
 };
 
-struct TIETwainCapabilities {
-    explicit TIETwainCapabilities(bool multiImageOwner)
+struct CapabilityRecord {
+    explicit CapabilityRecord(bool multiImageOwner)
         : FeederEnabled(multiImageOwner),
           DuplexEnabled(multiImageOwner),
           AutoFeed(multiImageOwner) {}
@@ -33,7 +33,7 @@ struct TIETwainCapabilities {
     bool FeederEnabled;
     TIEIntegerList Orientation;
     bool ProgressIndicators = true;
-    TIEAcquireFrame AcquireFrame;
+    ImageFrame AcquireFrame;
     bool BufferedTransfer = true;
     bool FileTransfer = false;
     bool DuplexEnabled;

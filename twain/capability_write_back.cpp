@@ -5,7 +5,6 @@
 #include "twain/capability_snapshot.h"
 #include "twain/capability_writers.h"
 #include "twain/twain_constants.h"
-#include "twain/twain_params.h"
 
 namespace twain {
 namespace {
@@ -29,11 +28,11 @@ void setTrueIf(TIETwainSession& s, bool condition, std::uint16_t capability) {
 }
 
 // Steps 1 and 2: a pixel type above RGB is lowered to RGB before it is sent.
-bool sendPixelType(TIETwainSession& s, TIETwainParams& p) {
-    if (p.PixelType().CurrentValue() > TWPT_RGB) {
-        p.PixelType().SetCurrentValue(TWPT_RGB);
+bool sendPixelType(TIETwainSession& s, CapabilityRecord& r) {
+    if (r.PixelType.CurrentValue() > TWPT_RGB) {
+        r.PixelType.SetCurrentValue(TWPT_RGB);
     }
-    return SetIntegerAsUINT16Capability(s, p.PixelType(), ICAP_PIXELTYPE);
+    return SetIntegerAsUINT16Capability(s, r.PixelType, ICAP_PIXELTYPE);
 }
 
 // Step 12: chocolate pixels, then whether the source reports vanilla after all.
@@ -45,11 +44,11 @@ void sendPixelFlavor(TIETwainSession& s) {
 }
 
 // Step 18: RGB data asked for chunky when the source delivers it planar.
-bool sendPlanarChunky(TIETwainSession& s, TIETwainParams& p, bool pixelTypeResult) {
+bool sendPlanarChunky(TIETwainSession& s, CapabilityRecord& r, bool pixelTypeResult) {
     TIEIntegerList planarChunky;
     GetUINT16asInteger(s, planarChunky, ICAP_PLANARCHUNKY);
     if (planarChunky.CurrentValue() != TWPC_CHUNKY && pixelTypeResult &&
-        p.PixelType().CurrentValue() == TWPT_RGB) {
+        r.PixelType.CurrentValue() == TWPT_RGB) {
         return SetOneUINT16Capability(s, TWPC_CHUNKY, ICAP_PLANARCHUNKY);
     }
     return pixelTypeResult;
@@ -81,68 +80,67 @@ void settleTransferMechanism(TIETwainSession& s, bool pixelTypeResult) {
 }
 
 // Steps 20 to 34: the feeder, the automatic corrections, the counts and the frame.
-void sendFeederAndCorrections(TIETwainSession& s, TIETwainParams& p) {
-    SetOnBoolCapability(s, p.FeederEnabled(), CAP_FEEDERENABLED);
-    setTrueIf(s, p.AutoFeed(), CAP_AUTOFEED);
-    setTrueIf(s, p.AutoDeskew(), ICAP_AUTOMATICDESKEW);
-    setTrueIf(s, p.AutoBorderDetection(), ICAP_AUTOMATICBORDERDETECTION);
-    setTrueIf(s, p.AutoRotate(), ICAP_AUTOMATICROTATE);
-    if (p.AutoDiscardBlankPages() != -2) {
-        SetOneINT32Capability(s, p.AutoDiscardBlankPages(), ICAP_AUTODISCARDBLANKPAGES);
+void sendFeederAndCorrections(TIETwainSession& s, CapabilityRecord& r) {
+    SetOnBoolCapability(s, r.FeederEnabled, CAP_FEEDERENABLED);
+    setTrueIf(s, r.AutoFeed, CAP_AUTOFEED);
+    setTrueIf(s, r.AutoDeskew, ICAP_AUTOMATICDESKEW);
+    setTrueIf(s, r.AutoBorderDetection, ICAP_AUTOMATICBORDERDETECTION);
+    setTrueIf(s, r.AutoRotate, ICAP_AUTOMATICROTATE);
+    if (r.AutoDiscardBlankPages != -2) {
+        SetOneINT32Capability(s, r.AutoDiscardBlankPages, ICAP_AUTODISCARDBLANKPAGES);
     }
     // Exact comparisons: only the marker value itself is left unsent, and not-a-number never
     // goes out.
-    if (p.Highlight() != -1.0 && p.Highlight() == p.Highlight()) {
-        SetOneDoubleAsFIX32Capability(s, ICAP_HIGHLIGHT, p.Highlight());
+    if (r.Highlight != -1.0 && r.Highlight == r.Highlight) {
+        SetOneDoubleAsFIX32Capability(s, ICAP_HIGHLIGHT, r.Highlight);
     }
-    if (p.Shadow() != -1.0 && p.Shadow() == p.Shadow()) {
-        SetOneDoubleAsFIX32Capability(s, ICAP_SHADOW, p.Shadow());
+    if (r.Shadow != -1.0 && r.Shadow == r.Shadow) {
+        SetOneDoubleAsFIX32Capability(s, ICAP_SHADOW, r.Shadow);
     }
-    SetOnBoolCapability(s, p.AutomaticScan(), CAP_AUTOSCAN);
-    if (p.TransferCount() != -2) {
-        SetOneINT16Capability(s, p.TransferCount(), CAP_XFERCOUNT);
+    SetOnBoolCapability(s, r.AutomaticScan, CAP_AUTOSCAN);
+    if (r.TransferCount != -2) {
+        SetOneINT16Capability(s, r.TransferCount, CAP_XFERCOUNT);
     }
-    setListIfChanged(s, p.StandardSize(), ICAP_SUPPORTEDSIZES);
-    setListIfChanged(s, p.Orientation(), ICAP_ORIENTATION);
-    SetOnBoolCapability(s, p.ProgressIndicators(), CAP_INDICATORS);
-    if (p.DuplexSupported()) {
-        SetOnBoolCapability(s, p.DuplexEnabled(), CAP_DUPLEXENABLED);
+    setListIfChanged(s, r.StandardSize, ICAP_SUPPORTEDSIZES);
+    setListIfChanged(s, r.Orientation, ICAP_ORIENTATION);
+    SetOnBoolCapability(s, r.ProgressIndicators, CAP_INDICATORS);
+    if (r.DuplexSupported) {
+        SetOnBoolCapability(s, r.DuplexEnabled, CAP_DUPLEXENABLED);
     }
-    if (p.AcquireFrameEnabled()) {
-        SetAcquireFrame(s, p.AcquireFrame(0), p.AcquireFrame(1), p.AcquireFrame(2),
-                        p.AcquireFrame(3));
+    if (r.AcquireFrameEnabled) {
+        SetAcquireFrame(s, r.AcquireFrame.left, r.AcquireFrame.top, r.AcquireFrame.right,
+                        r.AcquireFrame.bottom);
     }
 }
 
 }  // namespace
 
-bool IETW_SetCapabilities(TIETwainSession& session) {
-    TIETwainParams& p = *session.parameters;
-    if (p.SkipCapabilities()) {
+bool IETW_SetCapabilities(TIETwainSession& session, CapabilityRecord& r, bool skipCapabilities) {
+    if (skipCapabilities) {
         session.TransferMode = kTransferFile;
         return true;
     }
-    bool pixelTypeResult = sendPixelType(session, p);
-    setListIfChanged(session, p.BitDepth(), ICAP_BITDEPTH);
+    bool pixelTypeResult = sendPixelType(session, r);
+    setListIfChanged(session, r.BitDepth, ICAP_BITDEPTH);
     SetUnitsToInches(session);
-    setTrueIf(session, p.AutoBright(), ICAP_AUTOBRIGHT);
-    setListIfChanged(session, p.Brightness(), ICAP_BRIGHTNESS);
-    setTrueIf(session, p.UndefinedImageSize(), ICAP_UNDEFINEDIMAGESIZE);
-    setListIfChanged(session, p.Contrast(), ICAP_CONTRAST);
-    if (p.Filter() != 0) {
-        SetOneUINT16Capability(session, p.Filter() - 1, ICAP_FILTER);
+    setTrueIf(session, r.AutoBright, ICAP_AUTOBRIGHT);
+    setListIfChanged(session, r.Brightness, ICAP_BRIGHTNESS);
+    setTrueIf(session, r.UndefinedImageSize, ICAP_UNDEFINEDIMAGESIZE);
+    setListIfChanged(session, r.Contrast, ICAP_CONTRAST);
+    if (r.Filter != 0) {
+        SetOneUINT16Capability(session, r.Filter - 1, ICAP_FILTER);
     }
-    setListIfChanged(session, p.Threshold(), ICAP_THRESHOLD);
-    setListIfChanged(session, p.Rotation(), ICAP_ROTATION);
+    setListIfChanged(session, r.Threshold, ICAP_THRESHOLD);
+    setListIfChanged(session, r.Rotation, ICAP_ROTATION);
     sendPixelFlavor(session);
     SetOneUINT16Capability(session, TWCP_NONE, ICAP_COMPRESSION);
-    setListIfChanged(session, p.XResolution(), ICAP_XRESOLUTION);
-    setListIfChanged(session, p.YResolution(), ICAP_YRESOLUTION);
-    setListIfChanged(session, p.XScaling(), ICAP_XSCALING);
-    setListIfChanged(session, p.YScaling(), ICAP_YSCALING);
-    pixelTypeResult = sendPlanarChunky(session, p, pixelTypeResult);
+    setListIfChanged(session, r.XResolution, ICAP_XRESOLUTION);
+    setListIfChanged(session, r.YResolution, ICAP_YRESOLUTION);
+    setListIfChanged(session, r.XScaling, ICAP_XSCALING);
+    setListIfChanged(session, r.YScaling, ICAP_YSCALING);
+    pixelTypeResult = sendPlanarChunky(session, r, pixelTypeResult);
     settleTransferMechanism(session, pixelTypeResult);
-    sendFeederAndCorrections(session, p);
+    sendFeederAndCorrections(session, r);
     return true;
 }
 

@@ -145,16 +145,16 @@ bool setList(TIETwainSession& session, const typename Items::List& list, std::ui
     if (!probe(session, capability)) {
         return false;
     }
-    const TIEChangeSet changed = list.Changed();
+    const ChangeSet changed = list.Changed();
     SendOutcome last = SendOutcome::Accepted;
-    if (changed.contains(TIEChange::ItemsChanged)) {
+    if (changed.contains(ListChange::ItemsChanged)) {
         last = sendEnumeration<Items>(session, list, capability);
     }
-    if (last != SendOutcome::NotSent && changed.contains(TIEChange::CurrentChanged)) {
+    if (last != SendOutcome::NotSent && changed.contains(ListChange::CurrentChanged)) {
         last = sendCurrentValue<Items>(session, list, capability);
     }
     if constexpr (Items::kSendsRange) {
-        if (last != SendOutcome::NotSent && changed.contains(TIEChange::RangeChanged)) {
+        if (last != SendOutcome::NotSent && changed.contains(ListChange::RangeChanged)) {
             last = sendRange<Items>(session, list, capability);
         }
     }

@@ -67,7 +67,6 @@ TW_IDENTITY applicationIdentity() {
 void IETW_InitSession(TIETwainSession& session) {
     session.previouslyActiveWindow = platform::activeWindow();
     session.state = kStateManagerNotLoaded;
-    session.parameters = nullptr;
     session.VanillaFlavor = false;
     session.applicationIdentity = applicationIdentity();
 }

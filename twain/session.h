@@ -3,6 +3,7 @@
 // outlives it, the process-wide TWAIN settings, and the two wrappers every DSM_Entry call takes.
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/dynamic_library.h"
 #include "platform/window_handle.h"
@@ -10,13 +11,19 @@
 
 namespace twain {
 
-class TIETwainParams;
-
 // Kept by the parameters object between brackets.
 struct TIETwainManagerLink {
     platform::LibraryHandle library = nullptr;
     DSMENTRYPROC entry = nullptr;
     platform::WindowHandle proxyWindow = platform::kNoWindow;
+    // What a bracket could not close: the next bracket closes it (source, then manager) before it
+    // opens anything, since a manager asked to open while open, or a source while open, refuses.
+    bool managerLeftOpen = false;
+    bool sourceLeftOpen = false;
+    TW_IDENTITY sourceLeftOpenIdentity{};
+    platform::WindowHandle managerLeftOpenParent = platform::kNoWindow;
+    // A refused close is reported once, when a run of brackets that cannot close begins.
+    bool closeRefusalReported = false;
 };
 
 // TWAIN states as the standard numbers them; 5 to 7 are never entered.
@@ -41,7 +48,6 @@ struct TIETwainSession {
     std::uint16_t lastReturnCode = 0;
     TW_IDENTITY applicationIdentity{};
     TW_IDENTITY sourceIdentity{};
-    TIETwainParams* parameters = nullptr;
     std::uint8_t TransferMode = kTransferNative;
     TIETwainManagerLink* managerLink = nullptr;
     platform::WindowHandle previouslyActiveWindow = platform::kNoWindow;
@@ -57,6 +63,9 @@ struct TwainGlobalSettings {
     // The application's own message processing, when there is an application object; the
     // proxy window's creation lets it handle the messages waiting for the thread.
     void (*processApplicationMessages)() = nullptr;
+    // Where a close that the source or the manager keeps refusing is reported, once per run of
+    // refusals. The client raises no failure of its own; without a receiver nothing is said.
+    void (*reportCloseRefused)(std::string_view message) = nullptr;
 };
 TwainGlobalSettings& twainGlobals();
 

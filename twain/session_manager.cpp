@@ -1,21 +1,12 @@
 #include "twain/session_manager.h"
 
-#include <cstring>
-#include <memory>
-
 #include "platform/dynamic_library.h"
 #include "platform/message_queue.h"
 #include "platform/window_system.h"
-#include "twain/source_selection.h"
+#include "twain/identity_walk.h"
 #include "twain/twain_constants.h"
-#include "twain/twain_params.h"
 
 namespace twain {
-
-BracketEnd::~BracketEnd() {
-    platform::setActiveWindow(session_.previouslyActiveWindow);
-    twainGlobals().TwainBusy = false;
-}
 
 bool IETW_LoadSourceManager(TIETwainSession& session) {
     if (session.state >= kStateManagerLoaded) {
@@ -108,51 +99,13 @@ bool IETW_CloseSourceManager(TIETwainSession& session, platform::WindowHandle wi
     return session.state <= kStateManagerLoaded;
 }
 
-bool LoadAndOpenSourceManager(TIETwainSession& session, platform::WindowHandle proxy,
-                              bool release) {
-    if (!IETW_LoadSourceManager(session)) {
-        DestroyProxyWindow(session, release);
-        return false;
-    }
-    if (!IETW_OpenSourceManager(session, proxy)) {
-        IETW_UnloadSourceManager(session, release);
-        DestroyProxyWindow(session, release);
-        return false;
-    }
-    return true;
-}
-
-namespace {
-
-// Walks the manager's sources for one whose product name is `name`, byte for byte. Leaves the
-// source identity as the matching record, or as a zeroed record — the manager's default source —
-// when none matches.
-void findSourceByName(TIETwainSession& session, const std::string& name) {
-    auto record = std::make_unique<TW_IDENTITY>();
-    IETW_Mgr(session, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, record.get());
-    for (int walked = 0; session.lastReturnCode != TWRC_ENDOFLIST; ++walked) {
-        if (productName(*record) == name) {
-            break;
-        }
-        *record = TW_IDENTITY{};
-        if (walked == kMaxIdentitiesWalked) {
-            break;
-        }
-        IETW_Mgr(session, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, record.get());
-    }
-    session.sourceIdentity = *record;
-}
-
-}  // namespace
-
-bool IETW_OpenSource(TIETwainSession& session) {
+bool IETW_OpenSource(TIETwainSession& session, const std::string& name) {
     if (session.state != kStateManagerOpen) {
         return false;
     }
-    TIETwainParams& params = *session.parameters;
-    const std::string name = params.SourceName(params.SelectedSource());
     if (!name.empty()) {
-        findSourceByName(session, name);
+        session.sourceIdentity = walkIdentities(
+            session, [&](const TW_IDENTITY& record) { return productName(record) == name; });
     } else {
         session.sourceIdentity.Id = 0;
         session.sourceIdentity.ProductName[0] = '\0';

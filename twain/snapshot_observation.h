@@ -9,7 +9,7 @@
 
 namespace twain {
 
-enum class TIEUnitsStep : std::uint8_t {
+enum class UnitsStep : std::uint8_t {
     NotRun,         // no snapshot ran it, or the capabilities are skipped
     ReadFailed,     // the unit is unknown; the resolutions are in whatever unit the source uses
     AlreadyInches,  // nothing was sent
@@ -17,12 +17,12 @@ enum class TIEUnitsStep : std::uint8_t {
     SetRefused,     // the source keeps its own unit
 };
 
-struct TIESnapshotObservation {
+struct SnapshotObservation {
     // The source was opened and the reads ran.
     bool taken = false;
     // The capabilities whose read failed, in the order they were read.
     std::vector<std::uint16_t> failedReads;
-    TIEUnitsStep unitsStep = TIEUnitsStep::NotRun;
+    UnitsStep unitsStep = UnitsStep::NotRun;
     // The unit the source reported before the units step; meaningful when the read succeeded.
     std::int32_t sourceUnit = 0;
 };

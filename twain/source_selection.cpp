@@ -1,12 +1,8 @@
-// Listing the sources once per parameters object, and selecting one by its configured name.
-
 #include "twain/source_selection.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "twain/source_list.h"
-#include "twain/twain_params.h"
+#include "twain/identity_walk.h"
 
 namespace twain {
 namespace {
@@ -16,11 +12,6 @@ bool isBlankOrControl(char c) {
 }
 
 }  // namespace
-
-std::string productName(const TW_IDENTITY& identity) {
-    const char* name = identity.ProductName;
-    return std::string(name, strnlen(name, kStr32Size));
-}
 
 std::string upperCaseAscii(std::string_view text) {
     std::string upper(text);
@@ -38,51 +29,22 @@ std::string trimControlAndBlanks(std::string_view text) {
     return first < last ? std::string(first, last) : std::string();
 }
 
-void TIETwainParams::FillSourceList() {
-    if (sourceListFilled_) {
-        return;
-    }
-    sourceList_.clear();
-    sourceListFilled_ = IETW_GetSourceList(sourceList_, managerLink_, OwnerWindow());
-}
-
-std::string TIETwainParams::SourceName(std::int32_t index) {
-    FillSourceList();
-    if (index >= 0 && index < static_cast<std::int32_t>(sourceList_.size())) {
-        return productName(*sourceList_[static_cast<std::size_t>(index)]);
-    }
-    // A negative index, which this system never writes, names no source either.
-    return {};
-}
-
-TIESourceMatch matchSourceName(const TIESourceList& list, std::string_view name) {
+SourceMatch matchSourceName(const IdentityList& list, std::string_view name) {
     const std::string key = upperCaseAscii(name);
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (upperCaseAscii(trimControlAndBlanks(productName(*list[i]))) == key) {
-            return {static_cast<std::int32_t>(i), TIESelectionPass::Exact, 0};
+            return {static_cast<std::int32_t>(i), SelectionPass::Exact, 0};
         }
     }
-    TIESourceMatch match;
+    SourceMatch match;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string trimmed = trimControlAndBlanks(productName(*list[i]));
         const std::size_t n = std::min(trimmed.size(), key.size());
         if (n > match.prefixLength && upperCaseAscii(trimmed.substr(0, n)) == key.substr(0, n)) {
-            match = {static_cast<std::int32_t>(i), TIESelectionPass::Prefix, n};
+            match = {static_cast<std::int32_t>(i), SelectionPass::Prefix, n};
         }
     }
     return match;
-}
-
-bool TIETwainParams::SelectSourceByName(const std::string& name) {
-    FillSourceList();
-    const TIESourceMatch match = matchSourceName(sourceList_, name);
-    if (match.index < 0) {
-        return false;
-    }
-    if (match.index != selectedSource_) {
-        SetSelectedSource(match.index);
-    }
-    return true;
 }
 
 }  // namespace twain

@@ -1,25 +1,86 @@
+// The parameters object: the source list and the selection, the lazy and the full refresh, and
+// the accessors of the capability record.
+
 #include "twain/twain_params.h"
 
 #include "twain/capability_exchange.h"
+#include "twain/identity_walk.h"
 #include "twain/session_manager.h"
+#include "twain/source_selection.h"
 
 namespace twain {
 
-TIETwainParams::TIETwainParams(TIEComponent* owner, bool multiImageOwner)
-    : owner_(owner), capabilities_(multiImageOwner) {}
+TIETwainParams::TIETwainParams(platform::WindowHandle ownerWindow, bool multiImageOwner)
+    : ownerWindow_(ownerWindow), capabilities_(multiImageOwner) {}
 
 TIETwainParams::~TIETwainParams() {
     IETW_ReleaseManagerLink(managerLink_, OwnerWindow());
 }
 
 platform::WindowHandle TIETwainParams::OwnerWindow() const {
-    for (const TIEComponent* component = owner_; component != nullptr;
-         component = component->Owner()) {
-        if (component->IsWindowedControl()) {
-            return component->WindowHandle();
-        }
+    return ownerWindow_;
+}
+
+namespace {
+
+// The product name at `index`; the empty text past the end of the list, and before its start
+// (an index this system never writes).
+std::string nameAt(const IdentityList& list, std::int32_t index) {
+    if (index >= 0 && index < static_cast<std::int32_t>(list.size())) {
+        return productName(*list[static_cast<std::size_t>(index)]);
     }
-    return platform::kNoWindow;
+    return {};
+}
+
+}  // namespace
+
+void TIETwainParams::FillSourceList() {
+    if (sourceListFilled_) {
+        return;
+    }
+    sourceList_.clear();
+    sourceListFilled_ = IETW_GetSourceList(sourceList_, managerLink_, OwnerWindow());
+}
+
+std::string TIETwainParams::SourceName(std::int32_t index) {
+    FillSourceList();
+    return nameAt(sourceList_, index);
+}
+
+// Taken as a refresh begins, after its own listing. A listing asked for inside the refresh would
+// find the client busy and leave the list empty and unfilled, so an unfilled list names no source
+// and the manager's default source is opened.
+std::string TIETwainParams::SelectedSourceName() const {
+    return sourceListFilled_ ? nameAt(sourceList_, selectedSource_) : std::string();
+}
+
+// A scanner switched on after the start is found: while the name matched nothing in the last
+// listing, the next selection lists again. Once it matched, the list is kept for the run.
+bool TIETwainParams::SelectSourceByName(const std::string& name) {
+    if (listAgain_) {
+        listAgain_ = false;
+        sourceListFilled_ = false;
+    }
+    FillSourceList();
+    const SourceMatch match = matchSourceName(sourceList_, name);
+    if (match.index < 0) {
+        listAgain_ = sourceListFilled_;
+        return false;
+    }
+    if (match.index != selectedSource_) {
+        SetSelectedSource(match.index);
+    }
+    return true;
+}
+
+bool IETW_GetCapabilities(TIETwainParams& params, CapabilityRecord& capabilities, bool writeBack,
+                          platform::WindowHandle ownerWindow, TIETwainManagerLink& link) {
+    if (!params.SourceListFilled()) {
+        params.FillSourceList();
+    }
+    const ExchangeSettings settings{params.SelectedSourceName(), writeBack,
+                                    params.SkipCapabilities(), params.Observation()};
+    return exchangeCapabilities(capabilities, settings, ownerWindow, link);
 }
 
 void TIETwainParams::EnsureSnapshot() {
@@ -46,7 +107,7 @@ void TIETwainParams::SetSelectedSource(std::int32_t index) {
     EnsureSnapshot();
 }
 
-TIETwainCapabilities& TIETwainParams::snapshot() {
+CapabilityRecord& TIETwainParams::snapshot() {
     EnsureSnapshot();
     return capabilities_;
 }
@@ -140,7 +201,7 @@ bool TIETwainParams::AutomaticScan() {
 }
 
 double TIETwainParams::AcquireFrame(std::int32_t side) {
-    const TIEAcquireFrame& frame = snapshot().AcquireFrame;
+    const ImageFrame& frame = snapshot().AcquireFrame;
     switch (side) {
         case 0:
             return frame.left;

@@ -4,24 +4,21 @@
 // and when a snapshot is taken.
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/window_handle.h"
 #include "twain/capability_record.h"
-#include "twain/component.h"
 #include "twain/session.h"
 #include "twain/snapshot_observation.h"
-#include "twain/twain_records.h"
+#include "twain/source_list.h"
 
 namespace twain {
 
-using TIESourceList = std::vector<std::unique_ptr<TW_IDENTITY>>;
-
 class TIETwainParams {
   public:
-    TIETwainParams(TIEComponent* owner, bool multiImageOwner);
+    // `ownerWindow` is the window the owner supplies for TWAIN sessions, the parent of the proxy
+    // window; the watcher's object has no owner window, so its proxy window is a top-level one.
+    TIETwainParams(platform::WindowHandle ownerWindow, bool multiImageOwner);
     ~TIETwainParams();
     TIETwainParams(const TIETwainParams&) = delete;
     TIETwainParams& operator=(const TIETwainParams&) = delete;
@@ -29,6 +26,7 @@ class TIETwainParams {
     // Source list and selection by name.
     void FillSourceList();
     std::string SourceName(std::int32_t index);
+    // While the name matches nothing in the last listing, the next call lists the sources again.
     bool SelectSourceByName(const std::string& name);
 
     std::int32_t SelectedSource() const { return selectedSource_; }
@@ -52,7 +50,6 @@ class TIETwainParams {
     double AcquireFrame(std::int32_t side);
     bool BufferedTransfer() const { return capabilities_.BufferedTransfer; }
     bool FileTransfer() const { return capabilities_.FileTransfer; }
-    void SetFileTransfer(bool value) { capabilities_.FileTransfer = value; }
     bool DuplexEnabled();
     bool AcquireFrameEnabled();
     bool FeederLoaded();
@@ -80,28 +77,36 @@ class TIETwainParams {
     void SetSkipCapabilities(bool value) { skipCapabilities_ = value; }
     bool SourceListFilled() const { return sourceListFilled_; }
     bool SnapshotValid() const { return snapshotValid_; }
-    const TIESourceList& SourceList() const { return sourceList_; }
-    TIETwainCapabilities& Capabilities() { return capabilities_; }
+    const IdentityList& SourceList() const { return sourceList_; }
+    CapabilityRecord& Capabilities() { return capabilities_; }
     TIETwainManagerLink& ManagerLink() { return managerLink_; }
 
     // Where the snapshot reports its failed reads and its units step; none by default.
-    TIESnapshotObservation* SnapshotObservation() const { return snapshotObservation_; }
-    void SetSnapshotObservation(TIESnapshotObservation* observation) {
-        snapshotObservation_ = observation;
-    }
+    SnapshotObservation* Observation() const { return observation_; }
+    void SetObservation(SnapshotObservation* observation) { observation_ = observation; }
+
+    // The product name a refresh opens the selected source by (see the definition).
+    std::string SelectedSourceName() const;
 
   private:
-    TIETwainCapabilities& snapshot();
+    CapabilityRecord& snapshot();
 
-    TIEComponent* owner_;
-    TIESourceList sourceList_;
+    platform::WindowHandle ownerWindow_;
+    IdentityList sourceList_;
     std::int32_t selectedSource_ = 0;
     bool sourceListFilled_ = false;
+    bool listAgain_ = false;  // the last listing held no source of the name selected by
     bool snapshotValid_ = false;
-    TIETwainCapabilities capabilities_;
+    CapabilityRecord capabilities_;
     bool skipCapabilities_ = false;
     TIETwainManagerLink managerLink_;
-    TIESnapshotObservation* snapshotObservation_ = nullptr;
+    SnapshotObservation* observation_ = nullptr;
 };
+
+// The capability exchange of the parameters object: fills its source list first when that was
+// never filled, then opens the selected source and runs the write-back (when `writeBack`) and the
+// snapshot into `capabilities`. True only when the source was opened and the exchange ran.
+bool IETW_GetCapabilities(TIETwainParams& params, CapabilityRecord& capabilities, bool writeBack,
+                          platform::WindowHandle ownerWindow, TIETwainManagerLink& link);
 
 }  // namespace twain

@@ -33,7 +33,7 @@ void TIEList::SetCount(std::int32_t count) {
         reallocate(static_cast<std::int32_t>(std::min(grown, kLargestCapacity)), count_);
     }
     count_ = count;
-    addChange(TIEChange::ItemsChanged);
+    addChange(ListChange::ItemsChanged);
 }
 
 void TIEList::Delete(std::int32_t index) {
@@ -50,7 +50,7 @@ void TIEList::Delete(std::int32_t index) {
     items_ = std::move(remaining);
     count_ -= 1;
     capacity_ = count_;
-    addChange(TIEChange::ItemsChanged);
+    addChange(ListChange::ItemsChanged);
 }
 
 void TIEList::Clear() {
@@ -94,7 +94,7 @@ void TIEList::reallocate(std::int32_t capacity, std::int32_t itemsToKeep) {
 }
 
 template <typename Value>
-void TIETypedList<Value>::Clear() {
+void TypedList<Value>::Clear() {
     TIEList::Clear();
     rangeMin_ = Value{};
     rangeMax_ = Value{};
@@ -104,8 +104,8 @@ void TIETypedList<Value>::Clear() {
 }
 
 template <typename Value>
-void TIETypedList<Value>::Assign(const TIEList* source) {
-    const auto* same = dynamic_cast<const TIETypedList*>(source);
+void TypedList<Value>::Assign(const TIEList* source) {
+    const auto* same = dynamic_cast<const TypedList*>(source);
     if (same == nullptr || typeid(*source) != typeid(*this)) {
         return;
     }
@@ -117,7 +117,7 @@ void TIETypedList<Value>::Assign(const TIEList* source) {
 }
 
 template <typename Value>
-std::int32_t TIETypedList<Value>::Add(Value value) {
+std::int32_t TypedList<Value>::Add(Value value) {
     const std::int32_t index = Count();
     SetCount(index + 1);
     std::memcpy(slot(index), &value, sizeof(Value));
@@ -125,7 +125,7 @@ std::int32_t TIETypedList<Value>::Add(Value value) {
 }
 
 template <typename Value>
-Value TIETypedList<Value>::Items(std::int32_t index) const {
+Value TypedList<Value>::Items(std::int32_t index) const {
     Value value{};
     if (holdsIndex(index)) {
         std::memcpy(&value, slot(index), sizeof(Value));
@@ -134,16 +134,16 @@ Value TIETypedList<Value>::Items(std::int32_t index) const {
 }
 
 template <typename Value>
-void TIETypedList<Value>::SetItems(std::int32_t index, Value value) {
+void TypedList<Value>::SetItems(std::int32_t index, Value value) {
     if (!holdsIndex(index)) {
         return;
     }
     std::memcpy(slot(index), &value, sizeof(Value));
-    addChange(TIEChange::ItemsChanged);
+    addChange(ListChange::ItemsChanged);
 }
 
 template <typename Value>
-std::int32_t TIETypedList<Value>::IndexOf(Value value) const {
+std::int32_t TypedList<Value>::IndexOf(Value value) const {
     for (std::int32_t index = 0; index < Count(); ++index) {
         if (std::memcmp(slot(index), &value, sizeof(Value)) == 0) {
             return index;
@@ -153,33 +153,33 @@ std::int32_t TIETypedList<Value>::IndexOf(Value value) const {
 }
 
 template <typename Value>
-void TIETypedList<Value>::SetRangeMin(Value value) {
+void TypedList<Value>::SetRangeMin(Value value) {
     rangeMin_ = value;
-    addChange(TIEChange::RangeChanged);
+    addChange(ListChange::RangeChanged);
 }
 
 template <typename Value>
-void TIETypedList<Value>::SetRangeMax(Value value) {
+void TypedList<Value>::SetRangeMax(Value value) {
     rangeMax_ = value;
-    addChange(TIEChange::RangeChanged);
+    addChange(ListChange::RangeChanged);
 }
 
 template <typename Value>
-void TIETypedList<Value>::SetRangeStep(Value value) {
+void TypedList<Value>::SetRangeStep(Value value) {
     rangeStep_ = value;
-    addChange(TIEChange::RangeChanged);
+    addChange(ListChange::RangeChanged);
 }
 
 template <typename Value>
-void TIETypedList<Value>::SetCurrentValue(Value value) {
+void TypedList<Value>::SetCurrentValue(Value value) {
     if (sameValue(currentValue_, value)) {
         return;
     }
     currentValue_ = value;
-    addChange(TIEChange::CurrentChanged);
+    addChange(ListChange::CurrentChanged);
 }
 
-template class TIETypedList<std::int32_t>;
-template class TIETypedList<double>;
+template class TypedList<std::int32_t>;
+template class TypedList<double>;
 
 }  // namespace twain

@@ -9,30 +9,30 @@
 
 namespace twain {
 
-enum class TIEChange : std::uint8_t {
+enum class ListChange : std::uint8_t {
     ItemsChanged = 1,
     RangeChanged = 2,
     CurrentChanged = 4,
 };
 
 // The set of changes made to a list since it was last cleared; one byte, one bit per change.
-class TIEChangeSet {
+class ChangeSet {
   public:
-    constexpr TIEChangeSet() = default;
-    constexpr TIEChangeSet(std::initializer_list<TIEChange> changes) {
-        for (TIEChange change : changes) {
+    constexpr ChangeSet() = default;
+    constexpr ChangeSet(std::initializer_list<ListChange> changes) {
+        for (ListChange change : changes) {
             add(change);
         }
     }
 
-    constexpr void add(TIEChange change) { bits_ |= static_cast<std::uint8_t>(change); }
-    constexpr bool contains(TIEChange change) const {
+    constexpr void add(ListChange change) { bits_ |= static_cast<std::uint8_t>(change); }
+    constexpr bool contains(ListChange change) const {
         return (bits_ & static_cast<std::uint8_t>(change)) != 0;
     }
     constexpr bool empty() const { return bits_ == 0; }
     constexpr std::uint8_t bits() const { return bits_; }
 
-    friend constexpr bool operator==(TIEChangeSet, TIEChangeSet) = default;
+    friend constexpr bool operator==(ChangeSet, ChangeSet) = default;
 
   private:
     std::uint8_t bits_ = 0;
@@ -66,8 +66,8 @@ class TIEList {
     std::int32_t Count() const { return count_; }
     std::int32_t ItemSize() const { return itemSize_; }
 
-    TIEChangeSet Changed() const { return changed_; }
-    void SetChanged(TIEChangeSet changed) { changed_ = changed; }
+    ChangeSet Changed() const { return changed_; }
+    void SetChanged(ChangeSet changed) { changed_ = changed; }
 
   protected:
     explicit TIEList(std::int32_t itemSize) : itemSize_(itemSize) {}
@@ -75,7 +75,7 @@ class TIEList {
     bool holdsIndex(std::int32_t index) const { return index >= 0 && index < count_; }
     std::byte* slot(std::int32_t index);
     const std::byte* slot(std::int32_t index) const;
-    void addChange(TIEChange change) { changed_.add(change); }
+    void addChange(ListChange change) { changed_.add(change); }
     void resetItemSize(std::int32_t itemSize) { itemSize_ = itemSize; }
 
   private:
@@ -85,12 +85,12 @@ class TIEList {
     std::int32_t count_ = 0;
     std::int32_t itemSize_;
     std::vector<std::byte> items_;
-    TIEChangeSet changed_;
+    ChangeSet changed_;
 };
 
 // Items, range and current value of one value type.
 template <typename Value>
-class TIETypedList : public TIEList {
+class TypedList : public TIEList {
   public:
     void Clear() override;
     void Assign(const TIEList* source) override;
@@ -118,7 +118,7 @@ class TIETypedList : public TIEList {
     void SetCurrentValue(Value value);
 
   protected:
-    TIETypedList() : TIEList(static_cast<std::int32_t>(sizeof(Value))) {}
+    TypedList() : TIEList(static_cast<std::int32_t>(sizeof(Value))) {}
 
   private:
     Value rangeMin_{};
@@ -128,12 +128,12 @@ class TIETypedList : public TIEList {
 };
 
 // Lists of 16-bit integer capabilities, held as 32-bit integers.
-class TIEIntegerList final : public TIETypedList<std::int32_t> {};
+class TIEIntegerList final : public TypedList<std::int32_t> {};
 
 // Lists of TW_FIX32 capabilities, held as doubles.
-class TIEDoubleList final : public TIETypedList<double> {};
+class TIEDoubleList final : public TypedList<double> {};
 
-extern template class TIETypedList<std::int32_t>;
-extern template class TIETypedList<double>;
+extern template class TypedList<std::int32_t>;
+extern template class TypedList<double>;
 
 }  // namespace twain

@@ -1,5 +1,6 @@
 // quorvel: watches the scanner's feeder and starts the scanning program when paper is loaded.
 
+#include "platform/crash_reporter.h"
 #include "platform/process_hygiene.h"
 #include "platform/user_locale.h"
 #include "platform/window_system.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     static watcher::Application application;
     // The TWAIN proxy window's creation lets the application handle the messages waiting.
     twain::twainGlobals().processApplicationMessages = [] { application.processMessages(); };
+    // A scanner that keeps refusing to close is said once on standard error, not at every check.
+    twain::twainGlobals().reportCloseRefused = platform::reportCrash;
     watcher::FormOptions options;
     options.hasArgument = argc > 1;
     watcher::TForm1 form(application, std::move(options));

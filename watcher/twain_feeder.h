@@ -14,14 +14,21 @@ class TwainFeeder final : public ScannerFeeder {
     bool SelectSourceByName(const std::string& name) override {
         return params_.SelectSourceByName(name);
     }
-    bool Update() override { return params_.Update(); }
-    bool FeederLoaded() override { return params_.FeederLoaded(); }
+    bool Update() override {
+        refreshed_ = params_.Update();
+        return refreshed_;
+    }
+    // Paper counts only when this tick's refresh read it. A refresh that fails (the scanning
+    // program holding the device, say) leaves the record as the last good one saw it, and that
+    // paper must not start the scanning program again.
+    bool FeederLoaded() override { return refreshed_ && params_.FeederLoaded(); }
 
     // For a benchmark that records the manager calls of the same object.
     twain::TIETwainParams& parameters() { return params_; }
 
   private:
-    twain::TIETwainParams params_{nullptr, true};
+    twain::TIETwainParams params_{platform::kNoWindow, true};
+    bool refreshed_ = false;
 };
 
 }  // namespace watcher

@@ -84,7 +84,7 @@ void readOnce(fuzzing::FuzzInput& input, std::uint8_t reader) {
 // A refresh of a parameters object, as the watcher's tick runs it, then the read-only snapshot
 // a new selection takes.
 void refresh(fuzzing::FuzzInput& input) {
-    TIETwainParams params(nullptr, true);
+    TIETwainParams params(platform::kNoWindow, true);
     fuzzing::ScriptedManagerLink link(params);
     fuzzing::ScriptedManager manager(input, {});
     params.Update();

@@ -9,8 +9,8 @@
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "scripted_manager.h"
+#include "twain/identity_walk.h"
 #include "twain/session.h"
-#include "twain/session_manager.h"
 #include "twain/source_selection.h"
 #include "twain/twain_params.h"
 
@@ -19,7 +19,7 @@ namespace {
 using namespace twain;
 
 void checkList(TIETwainParams& params) {
-    const TIESourceList& list = params.SourceList();
+    const IdentityList& list = params.SourceList();
     FUZZ_CHECK(list.size() <= static_cast<std::size_t>(kMaxIdentitiesWalked) + 1);
     for (const auto& identity : list) {
         FUZZ_CHECK(!productName(*identity).empty());
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name = input.takeText(40);
     const auto index = static_cast<std::int8_t>(input.takeByte());
 
-    TIETwainParams params(nullptr, true);
+    TIETwainParams params(platform::kNoWindow, true);
     fuzzing::ScriptedManagerLink link(params);
     fuzzing::ScriptedManager manager(input, end);
 

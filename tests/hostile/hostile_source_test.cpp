@@ -15,7 +15,7 @@
 #include "case_name.h"
 #include "running_watcher.h"
 #include "tools/simscanner/sim_harness.h"
-#include "twain/session_manager.h"
+#include "twain/identity_walk.h"
 #include "twain/twain_constants.h"
 #include "watcher/step_log.h"
 
@@ -46,8 +46,8 @@ const HostileCase kCases[] = {
     {"manager throwing when it is opened", "MSG_OPENDSM = throw std\n", "", false},
     {"source taking seconds to open", "", "MSG_OPENDS = delay 1500\n", true, 2},
     {"source refusing to open", "", "MSG_OPENDS = rc TWRC_FAILURE\n", false},
-    // The first bracket leaves the manager open; the next ones cannot open it again.
-    {"manager refusing to close", "MSG_CLOSEDSM = rc TWRC_FAILURE\n", "", false},
+    // The first bracket leaves the manager open; the next ones use it as it is and see the paper.
+    {"manager refusing to close", "MSG_CLOSEDSM = rc TWRC_FAILURE\n", "", true},
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {

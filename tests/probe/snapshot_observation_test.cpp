@@ -5,60 +5,30 @@
 
 #include <algorithm>
 
+#include "twain/capability_reads.h"
 #include "twain/twain_constants.h"
 #include "twain_client_fixture.h"
 
 namespace twain {
 namespace {
 
-class SnapshotObservation : public testing_support::TwainClient {};
+class ObservedSnapshot : public testing_support::TwainClient {};
 
-TEST_F(SnapshotObservation, ASourceThatFailsEveryReadNamesEachReadInItsOrder) {
+TEST_F(ObservedSnapshot, ASourceThatFailsEveryReadNamesEachReadInItsOrder) {
     auto& params = start("[source]\nProductName = Mute\nget * = rc 1\n");
-    TIESnapshotObservation observation;
-    params.SetSnapshotObservation(&observation);
+    SnapshotObservation observation;
+    params.SetObservation(&observation);
     params.EnsureSnapshot();
     EXPECT_TRUE(observation.taken);
-    const std::vector<std::uint16_t> everyRead = {
-        ICAP_XRESOLUTION,
-        ICAP_YRESOLUTION,
-        ICAP_XSCALING,
-        ICAP_YSCALING,
-        ICAP_CONTRAST,
-        ICAP_BRIGHTNESS,
-        ICAP_THRESHOLD,
-        ICAP_ROTATION,
-        ICAP_PIXELTYPE,
-        ICAP_BITDEPTH,
-        ICAP_GAMMA,
-        ICAP_PHYSICALHEIGHT,
-        ICAP_PHYSICALWIDTH,
-        CAP_FEEDERENABLED,
-        CAP_AUTOFEED,
-        ICAP_AUTOMATICDESKEW,
-        ICAP_AUTOMATICBORDERDETECTION,
-        ICAP_AUTOBRIGHT,
-        ICAP_AUTOMATICROTATE,
-        ICAP_AUTODISCARDBLANKPAGES,
-        ICAP_FILTER,
-        ICAP_HIGHLIGHT,
-        ICAP_SHADOW,
-        CAP_AUTOSCAN,
-        CAP_DEVICEONLINE,
-        CAP_XFERCOUNT,
-        CAP_FEEDERLOADED,
-        CAP_PAPERDETECTABLE,
-        CAP_DUPLEXENABLED,
-        CAP_DUPLEX,
-        ICAP_ORIENTATION,
-        ICAP_SUPPORTEDSIZES,
-        CAP_INDICATORS,
-    };
+    std::vector<std::uint16_t> everyRead;
+    for (const CapabilityRead& read : capabilityReads()) {
+        everyRead.push_back(read.capability);
+    }
     EXPECT_EQ(observation.failedReads, everyRead);
-    EXPECT_EQ(observation.unitsStep, TIEUnitsStep::ReadFailed);
+    EXPECT_EQ(observation.unitsStep, UnitsStep::ReadFailed);
 }
 
-TEST_F(SnapshotObservation, OnlyTheReadsThatFailedAreNamed) {
+TEST_F(ObservedSnapshot, OnlyTheReadsThatFailedAreNamed) {
     // A boolean sent as an enumeration fails its one-value reader; a duplex of 0 is read well.
     auto& params = start(
         "[source]\nProductName = S\n"
@@ -66,8 +36,8 @@ TEST_F(SnapshotObservation, OnlyTheReadsThatFailedAreNamed) {
         "cap CAP_DUPLEX = onevalue uint16 0\n"
         "cap CAP_DEVICEONLINE = onevalue bool 1\nget CAP_DEVICEONLINE = rc 1\n"
         "cap CAP_PAPERDETECTABLE = onevalue bool 1\n");
-    TIESnapshotObservation observation;
-    params.SetSnapshotObservation(&observation);
+    SnapshotObservation observation;
+    params.SetObservation(&observation);
     params.EnsureSnapshot();
     const auto& failed = observation.failedReads;
     const auto failedRead = [&](std::uint16_t capability) {
@@ -81,51 +51,50 @@ TEST_F(SnapshotObservation, OnlyTheReadsThatFailedAreNamed) {
     EXPECT_TRUE(params.Capabilities().PaperDetectable);
 }
 
-TEST_F(SnapshotObservation, TheUnitsStepIsReported) {
+TEST_F(ObservedSnapshot, TheUnitsStepIsReported) {
     struct Case {
         std::string units;
-        TIEUnitsStep step;
+        UnitsStep step;
         std::int32_t sourceUnit;
     } cases[] = {
         {"cap ICAP_UNITS = enumeration uint16 current=1 default=0 : 0 1 2\n",
-         TIEUnitsStep::SetToInches, 1},
-        {"cap ICAP_UNITS = onevalue uint16 0\n", TIEUnitsStep::AlreadyInches, 0},
-        {"cap ICAP_UNITS = onevalue uint16 2\nset ICAP_UNITS = rc 1\n", TIEUnitsStep::SetRefused,
-         2},
-        {"", TIEUnitsStep::ReadFailed, 0},
+         UnitsStep::SetToInches, 1},
+        {"cap ICAP_UNITS = onevalue uint16 0\n", UnitsStep::AlreadyInches, 0},
+        {"cap ICAP_UNITS = onevalue uint16 2\nset ICAP_UNITS = rc 1\n", UnitsStep::SetRefused, 2},
+        {"", UnitsStep::ReadFailed, 0},
     };
     for (const auto& c : cases) {
         auto& params = start("[source]\nProductName = S\n" + c.units);
-        TIESnapshotObservation observation;
-        params.SetSnapshotObservation(&observation);
+        SnapshotObservation observation;
+        params.SetObservation(&observation);
         params.EnsureSnapshot();
         EXPECT_EQ(observation.unitsStep, c.step) << c.units;
         EXPECT_EQ(observation.sourceUnit, c.sourceUnit) << c.units;
     }
 }
 
-TEST_F(SnapshotObservation, ASourceThatDoesNotOpenLeavesItUntaken) {
+TEST_F(ObservedSnapshot, ASourceThatDoesNotOpenLeavesItUntaken) {
     auto& params = start("[source]\nProductName = S\nMSG_OPENDS = rc 1\n");
-    TIESnapshotObservation observation;
-    params.SetSnapshotObservation(&observation);
+    SnapshotObservation observation;
+    params.SetObservation(&observation);
     params.EnsureSnapshot();
     EXPECT_FALSE(observation.taken);
     EXPECT_TRUE(observation.failedReads.empty());
 }
 
-TEST_F(SnapshotObservation, EachSnapshotIsObservedAfresh) {
+TEST_F(ObservedSnapshot, EachSnapshotIsObservedAfresh) {
     auto& params = start(
         "[source]\nProductName = S\nget CAP_DEVICEONLINE = rc 1\n"
         "cap ICAP_UNITS = onevalue uint16 0\n");
-    TIESnapshotObservation observation;
-    params.SetSnapshotObservation(&observation);
+    SnapshotObservation observation;
+    params.SetObservation(&observation);
     params.Update();
     const std::vector<std::uint16_t> first = observation.failedReads;
     params.Update();
     EXPECT_EQ(observation.failedReads, first);
 }
 
-TEST_F(SnapshotObservation, AnObservedSnapshotMakesTheSameCallsAndStoresTheSameValues) {
+TEST_F(ObservedSnapshot, AnObservedSnapshotMakesTheSameCallsAndStoresTheSameValues) {
     const std::string config =
         "[source]\nProductName = S\nget CAP_DEVICEONLINE = rc 1\n"
         "cap ICAP_UNITS = enumeration uint16 current=1 default=0 : 0 1 2\n"
@@ -141,13 +110,13 @@ TEST_F(SnapshotObservation, AnObservedSnapshotMakesTheSameCallsAndStoresTheSameV
     };
     const auto run = [&](bool observed) {
         auto& params = start(config);
-        TIESnapshotObservation observation;
+        SnapshotObservation observation;
         if (observed) {
-            params.SetSnapshotObservation(&observation);
+            params.SetObservation(&observation);
         }
         params.EnsureSnapshot();
         params.Update();
-        const TIETwainCapabilities& c = params.Capabilities();
+        const CapabilityRecord& c = params.Capabilities();
         return Outcome{calls(),  c.FeederLoaded,  c.DuplexSupported,
                        c.Filter, c.TransferCount, c.XResolution.CurrentValue()};
     };

@@ -10,6 +10,7 @@
 
 #include "tests/support/case_name.h"
 #include "tools/simscanner/twain_names.h"
+#include "twain/capability_reads.h"
 #include "twain/twain_constants.h"
 
 namespace simscanner {
@@ -401,37 +402,18 @@ TEST(SimRealisticConfigTest, AnswersEveryCapabilityTheClientUses) {
     const SourceDescription& scanner = config.sources.front();
     EXPECT_EQ(scanner.paperFile, "/srv/demo/paper");
 
-    const std::uint16_t oneValues[] = {ICAP_GAMMA,
-                                       ICAP_PHYSICALHEIGHT,
-                                       ICAP_PHYSICALWIDTH,
-                                       CAP_FEEDERENABLED,
-                                       CAP_AUTOFEED,
-                                       ICAP_AUTOMATICDESKEW,
-                                       ICAP_AUTOMATICBORDERDETECTION,
-                                       ICAP_AUTOBRIGHT,
-                                       ICAP_AUTOMATICROTATE,
-                                       ICAP_AUTODISCARDBLANKPAGES,
-                                       ICAP_FILTER,
-                                       ICAP_HIGHLIGHT,
-                                       ICAP_SHADOW,
-                                       CAP_AUTOSCAN,
-                                       CAP_DEVICEONLINE,
-                                       CAP_XFERCOUNT,
-                                       CAP_FEEDERLOADED,
-                                       CAP_PAPERDETECTABLE,
-                                       CAP_DUPLEXENABLED,
-                                       CAP_DUPLEX,
-                                       CAP_INDICATORS,
-                                       ICAP_UNDEFINEDIMAGESIZE};
-    for (const std::uint16_t cap : oneValues) {
-        ASSERT_TRUE(scanner.capabilities.contains(cap)) << capabilityName(cap);
-        EXPECT_EQ(scanner.capabilities.at(cap).conType, TWON_ONEVALUE) << capabilityName(cap);
+    // Every read of the snapshot; one-value reads answered with one-values.
+    for (const twain::CapabilityRead& read : twain::capabilityReads()) {
+        ASSERT_TRUE(scanner.capabilities.contains(read.capability)) << read.capabilityName;
+        if (twain::readsOneValue(read.kind)) {
+            EXPECT_EQ(scanner.capabilities.at(read.capability).conType, TWON_ONEVALUE)
+                << read.capabilityName;
+        }
     }
-    const std::uint16_t lists[] = {
-        ICAP_XRESOLUTION,  ICAP_YRESOLUTION,    ICAP_XSCALING, ICAP_YSCALING,    ICAP_CONTRAST,
-        ICAP_BRIGHTNESS,   ICAP_THRESHOLD,      ICAP_ROTATION, ICAP_PIXELTYPE,   ICAP_BITDEPTH,
-        ICAP_ORIENTATION,  ICAP_SUPPORTEDSIZES, ICAP_UNITS,    ICAP_PIXELFLAVOR, ICAP_COMPRESSION,
-        ICAP_PLANARCHUNKY, ICAP_XFERMECH};
+    // And what the write-back and the units step ask for besides.
+    EXPECT_EQ(scanner.capabilities.at(ICAP_UNDEFINEDIMAGESIZE).conType, TWON_ONEVALUE);
+    const std::uint16_t lists[] = {ICAP_UNITS, ICAP_PIXELFLAVOR, ICAP_COMPRESSION,
+                                   ICAP_PLANARCHUNKY, ICAP_XFERMECH};
     for (const std::uint16_t cap : lists) {
         EXPECT_TRUE(scanner.capabilities.contains(cap)) << capabilityName(cap);
     }

@@ -16,10 +16,10 @@ namespace {
 
 using namespace twain;
 
-constexpr TIEChangeSet kNoChange{};
-constexpr TIEChangeSet kItems{TIEChange::ItemsChanged};
-constexpr TIEChangeSet kItemsCurrent{TIEChange::ItemsChanged, TIEChange::CurrentChanged};
-constexpr TIEChangeSet kRangeCurrent{TIEChange::RangeChanged, TIEChange::CurrentChanged};
+constexpr ChangeSet kNoChange{};
+constexpr ChangeSet kItems{ListChange::ItemsChanged};
+constexpr ChangeSet kItemsCurrent{ListChange::ItemsChanged, ListChange::CurrentChanged};
+constexpr ChangeSet kRangeCurrent{ListChange::RangeChanged, ListChange::CurrentChanged};
 
 // What a target list holds before a read: a failed MSG_GET must leave exactly this.
 constexpr std::int32_t kSentinel = 42;
@@ -85,7 +85,7 @@ struct IntegerListCase {
     bool expectedResult;
     std::vector<std::int32_t> expectedItems;
     std::int32_t expectedCurrent;
-    TIEChangeSet expectedChanged;
+    ChangeSet expectedChanged;
     std::int32_t expectedRangeMin = 0;
     std::int32_t expectedRangeMax = 0;
     std::int32_t expectedRangeStep = 0;
@@ -206,7 +206,7 @@ struct DoubleListCase {
     bool expectedResult;
     std::vector<double> expectedItems;
     double expectedCurrent;
-    TIEChangeSet expectedChanged;
+    ChangeSet expectedChanged;
     double expectedRangeMin = 0.0;
     double expectedRangeMax = 0.0;
     double expectedRangeStep = 0.0;

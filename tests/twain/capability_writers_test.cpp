@@ -18,7 +18,7 @@ using namespace twain;
 using Calls = std::vector<std::string>;
 
 void fillIntegerList(TIEIntegerList& list, const std::vector<std::int32_t>& items,
-                     std::int32_t current, TIEChangeSet changed) {
+                     std::int32_t current, ChangeSet changed) {
     for (std::int32_t item : items) {
         list.Add(item);
     }
@@ -75,7 +75,8 @@ const WriterCase kWriterCases[] = {
      "enumeration uint16 current=0 : 0 1 2",
      [](TIETwainSession& s) {
          TIEIntegerList list;
-         fillIntegerList(list, {0, 1, 2}, 1, {TIEChange::ItemsChanged, TIEChange::CurrentChanged});
+         fillIntegerList(list, {0, 1, 2}, 1,
+                         {ListChange::ItemsChanged, ListChange::CurrentChanged});
          return SetIntegerAsUINT16Capability(s, list, ICAP_UNITS);
      },
      {"SET ICAP_UNITS TWON_ENUMERATION "
@@ -170,7 +171,7 @@ TEST_F(ListWriterTest, ResultIsThatOfTheLastContainer) {
     // The source takes the enumeration, then refuses a current value that is not among it.
     open(capLine(ICAP_UNITS, "enumeration uint16 current=0 : 0 1 2"));
     TIEIntegerList list;
-    fillIntegerList(list, {0, 1, 2}, 5, {TIEChange::ItemsChanged, TIEChange::CurrentChanged});
+    fillIntegerList(list, {0, 1, 2}, 5, {ListChange::ItemsChanged, ListChange::CurrentChanged});
     EXPECT_FALSE(SetIntegerAsUINT16Capability(session_, list, ICAP_UNITS));
     EXPECT_EQ(sourceCalls(),
               (Calls{"GET ICAP_UNITS",
@@ -182,7 +183,7 @@ TEST_F(ListWriterTest, ResultIsThatOfTheLastContainer) {
 TEST_F(ListWriterTest, IntegerCurrentValueGoesOutWithAll32Bits) {
     open(capLine(ICAP_UNITS, "onevalue uint16 0"));
     TIEIntegerList list;
-    fillIntegerList(list, {}, 0x10002, {TIEChange::CurrentChanged});
+    fillIntegerList(list, {}, 0x10002, {ListChange::CurrentChanged});
     SetIntegerAsUINT16Capability(session_, list, ICAP_UNITS);
     EXPECT_EQ(sourceCalls().back(), "SET ICAP_UNITS TWON_ONEVALUE 04 00 02 00 01 00");
 }
@@ -190,10 +191,10 @@ TEST_F(ListWriterTest, IntegerCurrentValueGoesOutWithAll32Bits) {
 TEST_F(ListWriterTest, NothingToSendAfterTheProbeSucceeds) {
     struct Case {
         const char* name;
-        TIEChangeSet changed;
+        ChangeSet changed;
     };
     const Case cases[] = {{"no change", {}},
-                          {"integer lists send no range", {TIEChange::RangeChanged}}};
+                          {"integer lists send no range", {ListChange::RangeChanged}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(capLine(ICAP_UNITS, "enumeration uint16 current=0 : 0 1 2"));
@@ -211,7 +212,7 @@ TEST_F(ListWriterTest, DoubleCurrentValueNotAmongTheItemsSendsNoIndex) {
     list.Add(100.0);
     list.Add(200.0);
     list.SetCurrentValue(150.0);
-    list.SetChanged({TIEChange::ItemsChanged});
+    list.SetChanged({ListChange::ItemsChanged});
     EXPECT_TRUE(SetDoubleAsFIX32Capability(session_, list, ICAP_XRESOLUTION));
     EXPECT_EQ(sourceCalls(), (Calls{"GET ICAP_XRESOLUTION",
                                     "SET ICAP_XRESOLUTION TWON_ENUMERATION "

@@ -168,3 +168,96 @@ TEST_F(Bracket, AManagerThatNeverEndsItsListIsFollowedOnlySoFar) {
 
 }  // namespace
 }  // namespace twain
+
+namespace twain {
+namespace {
+
+// What the client reported of refused closes.
+std::vector<std::string>& closeReports() {
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+class RefusedClose : public testing_support::TwainClient {
+  protected:
+    void SetUp() override {
+        TwainClient::SetUp();
+        closeReports().clear();
+        twainGlobals().reportCloseRefused = [](std::string_view message) {
+            closeReports().emplace_back(message);
+        };
+    }
+};
+
+TEST_F(RefusedClose, WhatStaysOpenIsClosedFirstAndNothingIsOpenedOverIt) {
+    auto& params = start(std::string(testing_support::kOneSource) + "MSG_CLOSEDS = rc 1\n");
+    params.FillSourceList();
+    scanner_->clearTrace();
+    EXPECT_TRUE(params.Update());
+    EXPECT_EQ(managerOnly(), (Lines{"MSG_OPENDSM", "MSG_GETFIRST", "MSG_OPENDS Model X100",
+                                    "MSG_CLOSEDS rc=1", "MSG_CLOSEDSM rc=1"}));
+    for (int tick = 0; tick < 3; ++tick) {
+        scanner_->clearTrace();
+        EXPECT_FALSE(params.Update());
+        EXPECT_EQ(calls(), (Lines{"MSG_CLOSEDS rc=1"})) << "no MSG_OPENDSM over an open manager";
+    }
+    EXPECT_EQ(closeReports().size(), 1u) << "once for the whole run of refusals";
+    EXPECT_FALSE(twainGlobals().TwainBusy);
+}
+
+// The simulated manager, with its first `refusals` MSG_CLOSEDS refused on the way, as a source
+// that refuses once and then closes.
+DSMENTRYPROC g_manager = nullptr;
+int g_refusals = 0;
+std::uint16_t refusingOnce(TW_IDENTITY* origin, TW_IDENTITY* destination, std::uint32_t dg,
+                           std::uint16_t dat, std::uint16_t msg, void* data) {
+    if (dat == DAT_IDENTITY && msg == MSG_CLOSEDS && g_refusals > 0) {
+        --g_refusals;
+        return TWRC_FAILURE;
+    }
+    return g_manager(origin, destination, dg, dat, msg, data);
+}
+
+TEST_F(RefusedClose, ASourceThatClosesLaterIsClosedThenTheTickGoesOn) {
+    auto& params = start(testing_support::kOneSource);
+    EXPECT_TRUE(params.Update());
+    g_manager = params.ManagerLink().entry;
+    params.ManagerLink().entry = refusingOnce;
+    g_refusals = 1;
+    scanner_->clearTrace();
+    EXPECT_TRUE(params.Update());
+    EXPECT_EQ(managerOnly(),
+              (Lines{"MSG_OPENDSM", "MSG_GETFIRST", "MSG_OPENDS Model X100", "MSG_CLOSEDSM rc=1"}))
+        << "the refused MSG_CLOSEDS never reached the manager; the source is still open";
+    scanner_->clearTrace();
+    EXPECT_TRUE(params.Update());
+    EXPECT_EQ(managerOnly(), (Lines{"MSG_CLOSEDS", "MSG_CLOSEDSM", "MSG_OPENDSM", "MSG_GETFIRST",
+                                    "MSG_OPENDS Model X100", "MSG_CLOSEDS", "MSG_CLOSEDSM"}));
+    EXPECT_EQ(closeReports().size(), 1u);
+    scanner_->clearTrace();
+    EXPECT_TRUE(params.Update());
+    EXPECT_EQ(managerOnly(), (Lines{"MSG_OPENDSM", "MSG_GETFIRST", "MSG_OPENDS Model X100",
+                                    "MSG_CLOSEDS", "MSG_CLOSEDSM"}));
+    g_refusals = 1;
+    params.Update();
+    EXPECT_EQ(closeReports().size(), 2u) << "a new run of refusals is reported again";
+    params.ManagerLink().entry = g_manager;
+}
+
+TEST_F(RefusedClose, AManagerThatRefusesToCloseIsUsedAsItIsNotOpenedAgain) {
+    auto& params =
+        start(std::string("[manager]\nMSG_CLOSEDSM = rc 1\n") + testing_support::kOneSource);
+    params.FillSourceList();  // the listing's own close is refused
+    EXPECT_EQ(managerOnly().back(), "MSG_CLOSEDSM rc=1");
+    for (int tick = 0; tick < 2; ++tick) {
+        scanner_->clearTrace();
+        EXPECT_TRUE(params.Update());
+        EXPECT_EQ(managerOnly(),
+                  (Lines{"MSG_CLOSEDSM rc=1", "MSG_GETFIRST", "MSG_OPENDS Model X100",
+                         "MSG_CLOSEDS", "MSG_CLOSEDSM rc=1"}));
+    }
+    EXPECT_EQ(closeReports().size(), 1u);
+}
+
+}  // namespace
+}  // namespace twain

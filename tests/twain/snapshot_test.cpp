@@ -17,7 +17,7 @@ TEST_F(Snapshot, ASourceThatFailsEveryReadLeavesTheFallbacks) {
     params.Capabilities().Gamma = 9.0;  // fallbacks replace whatever the fields held
     params.Capabilities().FeederLoaded = true;
     EXPECT_TRUE(params.Update());
-    const TIETwainCapabilities& c = params.Capabilities();
+    const CapabilityRecord& c = params.Capabilities();
     for (const TIEList* list : std::initializer_list<const TIEList*>{
              &c.XResolution, &c.YResolution, &c.Contrast, &c.Brightness, &c.Threshold, &c.Rotation,
              &c.PixelType, &c.BitDepth, &c.StandardSize}) {
@@ -116,7 +116,7 @@ TEST_F(Snapshot, TheLazyRefreshEmptiesEveryChangeSetAndUpdateKeepsThem) {
     params.XResolution().SetCurrentValue(300.0);
     params.Update();
     EXPECT_EQ(params.XResolution().CurrentValue(), 300.0) << "sent, and read back";
-    EXPECT_EQ(params.XResolution().Changed(), TIEChangeSet{TIEChange::CurrentChanged});
+    EXPECT_EQ(params.XResolution().Changed(), ChangeSet{ListChange::CurrentChanged});
     EXPECT_TRUE(params.PixelType().Changed().empty());
 }
 

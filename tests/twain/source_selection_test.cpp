@@ -111,7 +111,7 @@ TEST_F(Selection, NothingMatchingLeavesTheSelectionAndSnapshotAlone) {
 TEST_F(Selection, ABusyClientListsNothingAndCallsNobody) {
     start(sources({"First"}));
     twainGlobals().TwainBusy = true;
-    TIESourceList list;
+    IdentityList list;
     list.push_back(std::make_unique<TW_IDENTITY>());
     windows_->calls.clear();
     EXPECT_FALSE(IETW_GetSourceList(list, params_->ManagerLink(), platform::kNoWindow));
@@ -127,6 +127,32 @@ TEST_F(Selection, AFailedListingIsTriedAgainAtEveryCall) {
     scanner_->writeConfig(sources({"First"}));
     EXPECT_TRUE(params.SelectSourceByName("First"));
     EXPECT_TRUE(params.SourceListFilled());
+}
+
+// A scanner switched on after the start: while the name matched nothing in the last listing,
+// the next selection lists again; once it matched, the list is kept for the run.
+TEST_F(Selection, AScannerSwitchedOnLateIsListedAgainUntilItsNameMatches) {
+    for (const std::string& before : {std::string(), sources({"Other"})}) {
+        auto& params = start(before.empty() ? "[manager]\n" : before);
+        EXPECT_FALSE(params.SelectSourceByName("Late Scanner"));
+        params.Update();
+        EXPECT_FALSE(params.SelectSourceByName("Late Scanner"));
+        scanner_->writeConfig(sources({"Other", "Late Scanner"}));
+        EXPECT_TRUE(params.SelectSourceByName("late scanner")) << before;
+        EXPECT_EQ(params.SelectedSource(), 1) << before;
+        scanner_->clearTrace();
+        EXPECT_TRUE(params.SelectSourceByName("late scanner"));
+        params.Update();
+        EXPECT_TRUE(params.SelectSourceByName("late scanner"));
+        int managerOpens = 0;
+        int sourceOpens = 0;
+        for (const auto& call : managerOnly()) {
+            managerOpens += call == "MSG_OPENDSM" ? 1 : 0;
+            sourceOpens += call.rfind("MSG_OPENDS ", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(managerOpens, 1) << "the refresh alone: no listing once the name matched";
+        EXPECT_EQ(sourceOpens, 1);
+    }
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class TwainClient : public ::testing::Test {
         params_.reset();
         scanner_.reset();
         scanner_ = std::make_unique<simscanner::SimulatedScanner>(config);
-        params_ = std::make_unique<twain::TIETwainParams>(nullptr, true);
+        params_ = std::make_unique<twain::TIETwainParams>(platform::kNoWindow, true);
         return *params_;
     }
     std::vector<std::string> calls() const { return summarize(scanner_->trace()); }

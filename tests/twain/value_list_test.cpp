@@ -74,13 +74,13 @@ TEST(ValueListTest, AddDoublesTheCapacityAndReturnsTheIndex) {
         EXPECT_EQ(list.Capacity(), expectedCapacities[index]);
     }
     EXPECT_EQ(itemsOf(list), (std::vector<std::int32_t>{0, 10, 20, 30, 40}));
-    EXPECT_EQ(list.Changed(), TIEChangeSet{TIEChange::ItemsChanged});
+    EXPECT_EQ(list.Changed(), ChangeSet{ListChange::ItemsChanged});
 }
 
 TEST(ValueListTest, SetCountMarksItemsChangedEvenWithoutChange) {
     TIEIntegerList list;
     list.SetCount(0);
-    EXPECT_EQ(list.Changed(), TIEChangeSet{TIEChange::ItemsChanged});
+    EXPECT_EQ(list.Changed(), ChangeSet{ListChange::ItemsChanged});
 }
 
 TEST(ValueListTest, NegativeCountIsRefused) {
@@ -112,7 +112,7 @@ TEST(ValueListTest, DeleteClosesUpAndShrinksTheCapacityToTheRemainingItems) {
         list.Delete(c.index);
         EXPECT_EQ(itemsOf(list), c.expectedItems) << "Delete(" << c.index << ")";
         EXPECT_EQ(list.Capacity(), c.expectedCapacity) << "Delete(" << c.index << ")";
-        EXPECT_EQ(list.Changed().contains(TIEChange::ItemsChanged), c.expectChanged)
+        EXPECT_EQ(list.Changed().contains(ListChange::ItemsChanged), c.expectChanged)
             << "Delete(" << c.index << ")";
     }
 }
@@ -155,7 +155,7 @@ TEST(ValueListTest, ItemsOutsideTheListReadAsZeroAndIgnoreWrites) {
     EXPECT_TRUE(list.Changed().empty());
     list.SetItems(1, 9);
     EXPECT_EQ(list.Items(1), 9);
-    EXPECT_EQ(list.Changed(), TIEChangeSet{TIEChange::ItemsChanged});
+    EXPECT_EQ(list.Changed(), ChangeSet{ListChange::ItemsChanged});
 }
 
 TEST(ValueListTest, IndexOfComparesDoublesByteForByte) {
@@ -193,7 +193,7 @@ TEST(ValueListTest, CurrentValueIsMarkedChangedOnlyWhenItDiffers) {
         list.SetCurrentValue(c.before);
         list.SetChanged({});
         list.SetCurrentValue(c.assigned);
-        EXPECT_EQ(list.Changed().contains(TIEChange::CurrentChanged), c.expectChanged)
+        EXPECT_EQ(list.Changed().contains(ListChange::CurrentChanged), c.expectChanged)
             << c.before << " -> " << c.assigned;
         EXPECT_EQ(list.CurrentValue(), c.expectedValue) << c.before << " -> " << c.assigned;
     }
@@ -204,7 +204,7 @@ TEST(ValueListTest, IntegerCurrentValueIsMarkedChangedOnlyWhenItDiffers) {
     list.SetCurrentValue(0);
     EXPECT_TRUE(list.Changed().empty());
     list.SetCurrentValue(-1);
-    EXPECT_EQ(list.Changed(), TIEChangeSet{TIEChange::CurrentChanged});
+    EXPECT_EQ(list.Changed(), ChangeSet{ListChange::CurrentChanged});
     EXPECT_EQ(list.CurrentValue(), -1);
 }
 
@@ -214,7 +214,7 @@ TEST(ValueListTest, RangeSettersAlwaysMarkTheRangeChanged) {
          {&TIEDoubleList::SetRangeMin, &TIEDoubleList::SetRangeMax, &TIEDoubleList::SetRangeStep}) {
         TIEDoubleList list;
         (list.*setter)(0.0);  // the value it already holds
-        EXPECT_EQ(list.Changed(), TIEChangeSet{TIEChange::RangeChanged});
+        EXPECT_EQ(list.Changed(), ChangeSet{ListChange::RangeChanged});
     }
 }
 
@@ -250,9 +250,9 @@ TEST(ValueListTest, AssignFromNothingOrAnotherClassChangesNothing) {
 }
 
 TEST(ValueListTest, ChangeFlagsHaveTheirBitValues) {
-    EXPECT_EQ((TIEChangeSet{TIEChange::ItemsChanged}.bits()), 1);
-    EXPECT_EQ((TIEChangeSet{TIEChange::RangeChanged}.bits()), 2);
-    EXPECT_EQ((TIEChangeSet{TIEChange::CurrentChanged}.bits()), 4);
+    EXPECT_EQ((ChangeSet{ListChange::ItemsChanged}.bits()), 1);
+    EXPECT_EQ((ChangeSet{ListChange::RangeChanged}.bits()), 2);
+    EXPECT_EQ((ChangeSet{ListChange::CurrentChanged}.bits()), 4);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <fcntl.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "child_process.h"
 #include "temp_folder.h"
 #include "tools/simscanner/sim_harness.h"
@@ -112,6 +115,26 @@ TEST_F(QuorvelOnSimulatedScanner, PaperInTheFeederStartsTheScanningProgramWithGo
     EXPECT_EQ(folder_.read(stepTwo[0]), "Paper detect, start scanning\r\n");
     ASSERT_TRUE(eventually([&] { return folder_.exists("launched"); }, 5s));
     EXPECT_EQ(folder_.read("launched"), "GO\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The real executable's one-check run on the demo's scanner leaves the same manager calls as the
+// first tick recorded in tests/golden.
+TEST_F(QuorvelProcess, TheOneCheckRunSendsTheRecordedFirstTick) {
+    std::ifstream config(QUORVEL_REALISTIC_CONF, std::ios::binary);
+    simscanner::SimulatedScanner scanner{std::string(std::istreambuf_iterator<char>(config), {})};
+    folder_.write("tesk.ini", "ScanSource=virtual sf-2400\r\nlangue=ANG\r\n");
+    auto quorvel = start({});
+    ASSERT_TRUE(quorvel->waitForExit(10s));
+    std::ifstream trace(scanner.traceFile(), std::ios::binary);
+    std::ifstream golden(std::string(QUORVEL_GOLDEN_FOLDER) + "/first_tick.trace",
+                         std::ios::binary);
+    ASSERT_TRUE(golden.good());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(trace), {}),
+              std::string(std::istreambuf_iterator<char>(golden), {}));
 }
 
 }  // namespace

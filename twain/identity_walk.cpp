@@ -1,0 +1,31 @@
+#include "twain/identity_walk.h"
+
+#include <cstring>
+
+#include "twain/twain_constants.h"
+
+namespace twain {
+
+std::string productName(const TW_IDENTITY& identity) {
+    const char* name = identity.ProductName;
+    return std::string(name, strnlen(name, kStr32Size));
+}
+
+TW_IDENTITY walkIdentities(TIETwainSession& session,
+                           const std::function<bool(const TW_IDENTITY&)>& visit) {
+    TW_IDENTITY record{};
+    IETW_Mgr(session, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &record);
+    for (int walked = 0; session.lastReturnCode != TWRC_ENDOFLIST; ++walked) {
+        if (visit(record)) {
+            return record;
+        }
+        record = TW_IDENTITY{};
+        if (walked == kMaxIdentitiesWalked) {
+            break;
+        }
+        IETW_Mgr(session, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &record);
+    }
+    return record;
+}
+
+}  // namespace twain
