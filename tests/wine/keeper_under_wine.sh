@@ -58,7 +58,7 @@ show_state() {
     done
 }
 
-keeper_log() { tr -d '\r' <"$app/quorvel-keeper.log" 2>/dev/null; }
+keeper_log() { [ -f "$app/quorvel-keeper.log" ] && tr -d '\r' <"$app/quorvel-keeper.log"; }
 logged() { keeper_log | grep -qE "$1"; }
 watchers_started() { [ "$(keeper_log | grep -cE '^[-0-9 :]+ watcher [0-9]+ started: ')" -ge "$1" ]; }
 step_log_holding() {
