@@ -70,7 +70,10 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 (cd "$work" && exec ./quorvel-keeper x) 2>"$work/keeper-stderr" &
 keeper_pid=$!
 
-watcher_pid() { sed -n 's/.* watcher \([0-9]*\) started: .*/\1/p' "$work/quorvel-keeper.log" | tail -n1; }
+watcher_pid() {
+    [ -f "$work/quorvel-keeper.log" ] || return 0
+    sed -n 's/.* watcher \([0-9]*\) started: .*/\1/p' "$work/quorvel-keeper.log" | tail -n1
+}
 rss_kib() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$1/status" 2>/dev/null; }
 descriptors() { ls "/proc/$1/fd" 2>/dev/null | wc -l; }
 
