@@ -12,9 +12,12 @@
 # memory and the open descriptors of the last watcher (the one that ran since the crash) are
 # flat from its second minute to the end; it prints the figures.
 #
-# The address sanitizer keeps a small quarantine (8 MiB) so that memory settles within the
-# first minutes, and leaves SIGSEGV alone (handle_segv=0): the injected crash is a plain death
-# by the signal, which the keeper logs, while any report is a real finding.
+# The address sanitizer keeps a small quarantine (1 MiB; the default of 256 MiB would fill for
+# hours, about 65 KiB a tick, and look like a leak) so that memory settles within the first
+# minute, and leaves SIGSEGV alone (handle_segv=0): the injected crash is a plain death by the
+# signal, which the keeper logs, while any report is a real finding. At the end tesk.ini is
+# removed, so the last watcher ends normally and the leak checker runs; the keeper then ends
+# by itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
@@ -64,7 +67,7 @@ configure "get CAP_FEEDERLOADED = crash, once crashed"
 export QUORVEL_TWAIN_DSM="$PWD/build/sanitize/tools/libquorvel-simdsm.so"
 export QUORVEL_SIM_CONFIG="$work/scanner.conf"
 unset QUORVEL_SIM_TRACE DISPLAY
-export ASAN_OPTIONS="handle_segv=0:quarantine_size_mb=8:detect_leaks=1"
+export ASAN_OPTIONS="handle_segv=0:quarantine_size_mb=1:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1"
 
 (cd "$work" && exec ./quorvel-keeper x) 2>"$work/keeper-stderr" &
@@ -100,8 +103,15 @@ while :; do
     sleep 1
 done
 
-"$work/quorvel-keeper" --stop
-wait "$keeper_pid" || true
+# The normal end: the last watcher ends with 0 (after the leak check), and the keeper with it.
+rm -f "$work/tesk.ini"
+for _ in $(seq 1 60); do
+    kill -0 "$keeper_pid" 2>/dev/null || break
+    sleep 1
+done
+kill -0 "$keeper_pid" 2>/dev/null && "$work/quorvel-keeper" --stop
+keeper_status=0
+wait "$keeper_pid" || keeper_status=$?
 keeper_pid=""
 
 log="$work/quorvel-keeper.log"
@@ -136,6 +146,7 @@ echo "  last watcher ${last}:      ${settled_count} samples from its second minu
 echo "    RSS (KiB):              ${rss_settled} then ${rss_end} at the end (max ${rss_max})"
 echo "    descriptors:            ${fd_min} to ${fd_max}"
 echo "  keeper RSS (KiB):         ${keeper_first} then ${keeper_end}"
+echo "  end:                      $(tail -n1 "$log" | cut -d' ' -f3-), status ${keeper_status}"
 status=0
 if [ "$reports" -ne 0 ]; then
     echo "soak-keeper: sanitizer reports in the keeper's log:" >&2
@@ -156,6 +167,10 @@ else
         echo "soak-keeper: the watcher's descriptors changed" >&2
         status=1
     fi
+fi
+if ! tail -n1 "$log" | grep -q 'ended: the watcher ended normally$'; then
+    echo "soak-keeper: the keeper did not end with the watcher's normal end" >&2
+    status=1
 fi
 if [ "$abnormal" -lt 1 ]; then
     echo "soak-keeper: the injected crash did not show in the keeper's log" >&2
