@@ -120,8 +120,8 @@ abnormal=$(grep -c ' ended: .*; restart in ' "$log" || true)
 reports=$(cat "$log" "$work/keeper-stderr" |
     grep -cE 'AddressSanitizer|LeakSanitizer|runtime error:|UndefinedBehaviorSanitizer' || true)
 launches=$(wc -l <"$work/launched" 2>/dev/null || echo 0)
-step_twos=$(find "$work" -maxdepth 1 -name 'tesk_2*.log' | wc -l)
-failures=$(grep -l '^Quorvel: ' "$work"/tesk_*.log 2>/dev/null | wc -l)
+step_twos=$( (find "$work" -maxdepth 1 -name 'tesk_2*.log' || true) | wc -l)
+failures=$( (grep -l '^Quorvel: ' "$work"/tesk_*.log 2>/dev/null || true) | wc -l)
 
 # The last watcher's samples, from its second minute on.
 last="$(watcher_pid)"
