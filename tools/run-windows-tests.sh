@@ -68,7 +68,7 @@ total_passed=0
 total_failed=0
 total_skipped=0
 failed_executables=()
-runs=$((${#executables[@]} + 2))  # and the two whole-program scripts
+runs=$((${#executables[@]} + 3))  # and the three whole-program scripts
 index=0
 
 # Runs one test program (a name for it, the folder to run it from, then the command and its
@@ -117,6 +117,8 @@ done
 run_tests_of quorvel_end_to_end "$build_dir" bash "$source_dir/tests/wine/end_to_end.sh" "$build_dir"
 run_tests_of quorvel_probe_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/probe_under_wine.sh" "$build_dir"
+run_tests_of quorvel_keeper_under_wine "$build_dir" \
+    bash "$source_dir/tests/wine/keeper_under_wine.sh" "$build_dir"
 wineserver -k >/dev/null 2>&1 || true
 
 total=$((total_passed + total_failed))

@@ -12,6 +12,7 @@
 #include "watcher/settings.h"
 #include "watcher/step_log.h"
 #include "watcher/text_lines.h"
+#include "watcher/tick_watchdog.h"
 #include "watcher/timer.h"
 #include "watcher/unwritable_log_notice.h"
 
@@ -51,6 +52,7 @@ class TForm1 {
     std::unique_ptr<ScannerFeeder> params_;
     Settings settings_;
     UnwritableLogNotice unwritableLog_;
+    TickWatchdog tickWatchdog_{[this] { return folder(); }};
 };
 
 }  // namespace watcher

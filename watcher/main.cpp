@@ -1,12 +1,14 @@
 // quorvel: watches the scanner's feeder and starts the scanning program when paper is loaded.
 
 #include "platform/crash_reporter.h"
+#include "platform/process_exit.h"
 #include "platform/process_hygiene.h"
 #include "platform/user_locale.h"
 #include "platform/window_system.h"
 #include "twain/session.h"
 #include "watcher/application.h"
 #include "watcher/form.h"
+#include "watcher/tick_watchdog.h"
 
 int main(int argc, char** argv) {
     (void)argv;
@@ -14,6 +16,8 @@ int main(int argc, char** argv) {
     platform::prepareProcess();
     // Settings names are compared under the user's locale.
     platform::useUserLocale();
+    // A crash inside a driver ends the process at once, for the keeper to start it again.
+    platform::endProcessOnCrash(watcher::endOnCrash);
     platform::startWindowSystem();
 
     static watcher::Application application;

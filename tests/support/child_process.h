@@ -85,6 +85,7 @@ class ChildProcess {
         std::ifstream in("/proc/" + std::to_string(pid_) + "/maps", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    pid_t id() const { return pid_; }
     std::string standardError() const {
         std::ifstream in(stderrPath_, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
