@@ -42,6 +42,14 @@ TEST(ProbeCommandLine, AcceptedLines) {
     }
 }
 
+TEST(ProbeCommandLine, NamesAskForTheListOnly) {
+    EXPECT_FALSE(parseCommandLine({}).options->names);
+    const ParsedCommandLine parsed = parseCommandLine({"--names"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->names);
+    EXPECT_EQ(parsed.options->name, std::nullopt);
+}
+
 TEST(ProbeCommandLine, RefusedLinesSayWhyInOneLine) {
     struct Case {
         Arguments arguments;
