@@ -113,7 +113,7 @@ stop_quorvel() {
         systemctl --user stop "$(unit_name "$folder")" 2>/dev/null || true
     fi
     if [ -x "$folder/quorvel-keeper" ]; then
-        "$folder/quorvel-keeper" --stop >/dev/null 2>&1 || true
+        timeout 10 "$folder/quorvel-keeper" --stop >/dev/null 2>&1 || true
     fi
 }
 
