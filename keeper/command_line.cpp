@@ -1,0 +1,36 @@
+#include "keeper/command_line.h"
+
+namespace keeper {
+
+KeeperCommand parseCommandLine(const std::vector<std::string>& arguments) {
+    KeeperCommand command;
+    const std::string first = arguments.empty() ? std::string() : arguments.front();
+    if (first == "--stop") {
+        command.kind = KeeperCommand::Kind::Stop;
+    } else if (first == "--version") {
+        command.kind = KeeperCommand::Kind::Version;
+    } else if (first == "--help" || first == "-h") {
+        command.kind = KeeperCommand::Kind::Help;
+    } else {
+        command.watcherArguments = arguments;
+        return command;
+    }
+    if (arguments.size() > 1) {
+        command.kind = KeeperCommand::Kind::Invalid;
+        command.error = first + " takes no other argument";
+    }
+    return command;
+}
+
+std::string usageText(const std::string& programName) {
+    return "Usage: " + programName +
+           " [ARG...]   start the watcher beside this program with the ARGs, and start it\n"
+           "                          again whenever it ends abnormally\n"
+           "       " +
+           programName +
+           " --stop     end the running keeper of this folder and its watcher\n"
+           "       " +
+           programName + " --version  print the version\n";
+}
+
+}  // namespace keeper

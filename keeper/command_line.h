@@ -1,0 +1,27 @@
+#pragma once
+// The keeper's command line:
+//
+//   quorvel-keeper [ARG...]     start the watcher with the ARGs and keep it running
+//   quorvel-keeper --stop       end the running keeper of this folder and its watcher
+//   quorvel-keeper --version    print "quorvel-keeper <version>"
+//   quorvel-keeper --help       print this usage
+//
+// --stop, --version and --help are options only as the one argument; anything else goes to the
+// watcher as it is.
+
+#include <string>
+#include <vector>
+
+namespace keeper {
+
+struct KeeperCommand {
+    enum class Kind { Keep, Stop, Version, Help, Invalid } kind = Kind::Keep;
+    std::vector<std::string> watcherArguments;  // Keep
+    std::string error;                          // Invalid
+};
+
+KeeperCommand parseCommandLine(const std::vector<std::string>& arguments);
+
+std::string usageText(const std::string& programName);
+
+}  // namespace keeper

@@ -1,0 +1,83 @@
+// quorvel-keeper: keeps the watcher running. It starts the watcher beside it, and starts it
+// again whenever it ends abnormally (a crash, the tick watchdog, a signal); it holds no TWAIN
+// code, so no scanner driver can bring it down.
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "keeper/command_line.h"
+#include "keeper/keeper_log.h"
+#include "keeper/log_lines.h"
+#include "keeper/stop_command.h"
+#include "keeper/supervisor.h"
+#include "platform/instance_lock.h"
+#include "platform/local_time.h"
+#include "platform/process_id.h"
+#include "platform/program_folder.h"
+#include "platform/stop_signal.h"
+
+namespace {
+
+constexpr const char* kKeeperName = "quorvel-keeper";
+constexpr const char* kLockFileName = "quorvel-keeper.lock";
+#ifdef _WIN32
+constexpr const char* kWatcherFileName = "Quorvel.exe";
+#else
+constexpr const char* kWatcherFileName = "quorvel";
+#endif
+
+int fail(const std::string& message) {
+    std::cerr << kKeeperName << ": " << message << std::endl;
+    return 1;
+}
+
+int keep(const std::string& folder, const std::vector<std::string>& arguments) {
+    platform::listenForStopRequests();
+    const std::unique_ptr<platform::InstanceLock> lock =
+        platform::InstanceLock::acquire(folder + kLockFileName);
+    if (!lock) {
+        const auto holder = platform::instanceLockHolder(folder + kLockFileName);
+        return fail("a keeper already runs for " + folder +
+                    (holder ? " (process " + std::to_string(*holder) + ")" : std::string()));
+    }
+    keeper::KeeperLog log(folder + std::string(keeper::kLogFileName), platform::localTime);
+    const long keeperId = platform::currentProcessId();
+    log.write(keeper::keeperStartedLine(keeperId));
+    const std::string reason = keeper::supervise(folder + kWatcherFileName, arguments, log);
+    log.write(keeper::keeperEndedLine(keeperId, reason));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const keeper::KeeperCommand command =
+        keeper::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    try {
+        const std::string folder = platform::programFolder();
+        switch (command.kind) {
+            case keeper::KeeperCommand::Kind::Version:
+                std::cout << kKeeperName << " " << QUORVEL_VERSION << std::endl;
+                return 0;
+            case keeper::KeeperCommand::Kind::Help:
+                std::cout << keeper::usageText(kKeeperName) << std::flush;
+                return 0;
+            case keeper::KeeperCommand::Kind::Invalid:
+                std::cerr << kKeeperName << ": " << command.error << std::endl;
+                return 2;
+            case keeper::KeeperCommand::Kind::Stop: {
+                std::string error;
+                const int status = keeper::stopRunningKeeper(folder + kLockFileName, error);
+                return status == 0 ? 0 : fail(error);
+            }
+            case keeper::KeeperCommand::Kind::Keep:
+                return keep(folder, command.watcherArguments);
+        }
+    } catch (const std::exception& failure) {
+        return fail(failure.what());
+    }
+    return 1;
+}

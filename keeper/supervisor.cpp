@@ -1,0 +1,99 @@
+#include "keeper/supervisor.h"
+
+#include <memory>
+#include <optional>
+
+#include "keeper/log_lines.h"
+#include "keeper/restart_policy.h"
+#include "platform/child_process.h"
+#include "platform/exit_codes.h"
+#include "platform/stop_signal.h"
+
+namespace keeper {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kLongWait{60 * 60 * 1000};
+// A line the watcher never ends is cut into pieces of this size.
+constexpr std::size_t kLongestLine = 64 * 1024;
+
+constexpr const char* kStopRequested = "stop requested";
+
+milliseconds since(Clock::time_point start) {
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+}
+
+void logErrorOutput(KeeperLog& log, long watcherId, std::string& pending, bool all) {
+    for (const std::string& line : takeLines(pending, all || pending.size() > kLongestLine)) {
+        log.write(watcherErrorLine(watcherId, line));
+    }
+}
+
+// Until the watcher ends, its standard error goes into the log; a stop request asks it to end,
+// and kills it when it has not after the grace time.
+platform::ProcessEnd watchUntilEnd(platform::ChildProcess& watcher, KeeperLog& log) {
+    std::string pending;
+    std::optional<Clock::time_point> killAt;
+    for (;;) {
+        std::string output;
+        const milliseconds limit = killAt ? std::max(milliseconds(1), -since(*killAt)) : kLongWait;
+        const std::optional<platform::ProcessEnd> end = watcher.wait(limit, output);
+        pending += output;
+        logErrorOutput(log, watcher.id(), pending, end.has_value());
+        if (end) {
+            return *end;
+        }
+        if (!killAt && platform::stopRequested()) {
+            watcher.requestEnd();
+            killAt = Clock::now() + kGraceBeforeKill;
+        } else if (killAt && Clock::now() >= *killAt) {
+            watcher.kill();
+        }
+    }
+}
+
+bool isNormalEnd(const platform::ProcessEnd& end) {
+    return !end.bySignal && end.code == platform::kExitNormal;
+}
+
+bool isSessionEnd(const platform::ProcessEnd& end) {
+    return !end.bySignal && end.code == platform::kExitDisplayLost;
+}
+
+}  // namespace
+
+std::string supervise(const std::string& program, const std::vector<std::string>& arguments,
+                      KeeperLog& log) {
+    RestartPolicy policy;
+    while (!platform::stopRequested()) {
+        const Clock::time_point started = Clock::now();
+        std::unique_ptr<platform::ChildProcess> watcher;
+        try {
+            watcher = std::make_unique<platform::ChildProcess>(program, arguments);
+        } catch (const std::exception& failure) {
+            const milliseconds delay = policy.delayAfter(milliseconds(0));
+            log.write(watcherNotStartedLine(failure.what(), delay));
+            platform::waitForStopRequest(delay);
+            continue;
+        }
+        log.write(watcherStartedLine(watcher->id(), program, arguments));
+        const platform::ProcessEnd end = watchUntilEnd(*watcher, log);
+        const milliseconds runTime = since(started);
+        if (platform::stopRequested() || isNormalEnd(end) || isSessionEnd(end)) {
+            log.write(watcherEndedLine(watcher->id(), end, runTime));
+            if (platform::stopRequested()) {
+                break;
+            }
+            return isNormalEnd(end) ? "the watcher ended normally" : "the desktop session ended";
+        }
+        const milliseconds delay = policy.delayAfter(runTime);
+        log.write(watcherEndedLine(watcher->id(), end, runTime, delay));
+        watcher.reset();
+        platform::waitForStopRequest(delay);
+    }
+    return kStopRequested;
+}
+
+}  // namespace keeper

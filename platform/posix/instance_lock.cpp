@@ -1,0 +1,80 @@
+// The instance lock on POSIX: an flock on the lock file, the holder's process id in it.
+
+#include "platform/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/failure.h"
+
+namespace platform {
+
+struct InstanceLock::State {
+    int fd = -1;
+};
+
+InstanceLock::InstanceLock(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+InstanceLock::~InstanceLock() {
+    ::close(state_->fd);
+}
+
+std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        throw Failure("cannot open " + path + ": " + std::strerror(errno));
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    const std::string id = std::to_string(::getpid()) + "\n";
+    // Without the id the lock still holds; only a stop request needs it.
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, id.data(), id.size(), 0);
+    }
+    auto state = std::make_unique<State>();
+    state->fd = fd;
+    return std::make_unique<InstanceLock>(std::move(state));
+}
+
+std::optional<long> instanceLockHolder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::optional<long> holder;
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        ::close(fd);  // nobody holds it
+        return holder;
+    }
+    char text[32] = {};
+    const ssize_t count = ::pread(fd, text, sizeof text - 1, 0);
+    ::close(fd);
+    if (count > 0) {
+        char* end = nullptr;
+        const long id = std::strtol(text, &end, 10);
+        if (end != text && id > 0) {
+            holder = id;
+        }
+    }
+    return holder;
+}
+
+bool instanceLockFree(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return true;
+    }
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+}  // namespace platform
