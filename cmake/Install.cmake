@@ -6,8 +6,9 @@ if(WIN32)
     return()
 endif()
 
-set(CMAKE_INSTALL_DOCDIR "share/doc/quorvel" CACHE PATH "Documentation (DOCDIR)")
 include(GNUInstallDirs)
+# Debian's place, after the package's name (GNUInstallDirs would take the project's, Quorvel).
+set(QUORVEL_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quorvel)
 
 set(QUORVEL_DEPLOY_DIR ${PROJECT_SOURCE_DIR}/tools/deploy)
 
@@ -29,7 +30,7 @@ execute_process(COMMAND gzip -n -9 -c ${CMAKE_CURRENT_BINARY_DIR}/changelog
                 OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 install(FILES README.md ${QUORVEL_DEPLOY_DIR}/debian/copyright
               ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${QUORVEL_INSTALL_DOCDIR})
 
 # --- the Debian package ----------------------------------------------------------------------
 set(CPACK_PACKAGE_NAME quorvel)
@@ -37,10 +38,11 @@ set(CPACK_PACKAGE_VENDOR Lorvane)
 set(CPACK_PACKAGE_CONTACT "Lorvane <support@lorvane.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "starts Tesk when paper is in the scanner's feeder")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quorvel watches the feeder of a sheet-fed scanner through the TWAIN data source manager\n\
-and, when paper is put in, starts the scanning program Tesk.exe beside it. The package holds\n\
-the watcher, its keeper, the set-up probe, and quorvel-deploy, which puts them into a program\n\
-folder and starts them at login with a systemd user unit or an XDG autostart entry.")
+    "Quorvel watches the feeder of a sheet-fed scanner through the TWAIN data\n\
+source manager and, when paper is put in, starts the scanning program\n\
+Tesk.exe beside it. The package holds the watcher, its keeper, the set-up\n\
+probe, and quorvel-deploy, which puts them into a program folder and starts\n\
+them at login with a systemd user unit or an XDG autostart entry.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -41,8 +41,20 @@ kept_intact() {
         cmp -s "$work/kept/$file" "$folder/$file" || return 1
     done
 }
+# The processes running `program` (by their executable, so no name elsewhere on the machine
+# counts; a replaced file shows as " (deleted)").
+count_running() {
+    local link count=0
+    for link in /proc/[0-9]*/exe; do
+        case "$(readlink "$link" 2>/dev/null)" in
+            "$1" | "$1 (deleted)") count=$((count + 1)) ;;
+        esac
+    done
+    echo "$count"
+}
+one_keeper_runs() { [ "$(count_running "$folder/quorvel-keeper")" = 1 ]; }
 no_process_in_folder() {
-    ! pgrep -f "^$work/Tesk" >/dev/null
+    [ "$(count_running "$folder/quorvel-keeper")" = 0 ] && [ "$(count_running "$folder/quorvel")" = 0 ]
 }
 
 # --- a folder without Tesk.exe is refused -----------------------------------------------------
@@ -81,7 +93,8 @@ check "tesk.ini, Tesk.exe and the old log intact" kept_intact
 # --- install again: the programs replaced, one keeper -----------------------------------------
 "$deploy" install --autostart "$folder" >"$work/install2.out" 2>&1
 check "install again succeeds" equal "$?" 0
-check "one keeper runs" wait_until 10 eval '[ "$(pgrep -cf "^$folder/quorvel-keeper")" = 1 ]'
+check "one keeper runs" wait_until 10 one_keeper_runs
+check "and one watcher" wait_until 10 eval '[ "$(count_running "$folder/quorvel")" = 1 ]'
 check "still one autostart entry" equal "$(ls "$HOME/.config/autostart" | wc -l)" 1
 
 # --- remove -----------------------------------------------------------------------------------
@@ -90,7 +103,8 @@ check "remove succeeds" equal "$?" 0
 for program in quorvel quorvel-keeper quorvel-probe; do
     check "$program gone" test ! -e "$folder/$program"
 done
-check "the keeper's log gone" test ! -e "$folder/quorvel-keeper.log"
+check "the keeper's log and lock gone" \
+    test ! -e "$folder/quorvel-keeper.log" -a ! -e "$folder/quorvel-keeper.lock"
 check "the autostart entry gone" test ! -e "$entry"
 check "no keeper or watcher left" wait_until 10 no_process_in_folder
 check "tesk.ini, Tesk.exe and the old log intact" kept_intact

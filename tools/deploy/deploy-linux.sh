@@ -190,7 +190,7 @@ undeploy() {
     for program in "${programs[@]}"; do
         rm -f "$folder/$program" "$folder/.$program.new"
     done
-    rm -f "$folder/quorvel-keeper.log"
+    rm -f "$folder/quorvel-keeper.log" "$folder/quorvel-keeper.lock"
     echo "quorvel-deploy: Quorvel removed from $folder (tesk.ini, Tesk.exe and logs kept)"
 }
 
