@@ -36,6 +36,8 @@ std::optional<long long> parseSeconds(std::string_view text) {
 bool applyOption(std::string_view argument, ProbeOptions& options, std::string& error) {
     if (argument == "--help" || argument == "-h") {
         options.help = true;
+    } else if (argument == "--version") {
+        options.version = true;
     } else if (argument == "--json") {
         options.json = true;
     } else if (argument == "--names") {
@@ -107,6 +109,7 @@ Options:
                       byte for byte, in the manager's order; no source is opened
                       (a name holding a control byte is left out)
   --help              this text
+  --version           print the version
   --                  what follows is NAME, even when it begins with -
 
 Exit status: 0 done; 2 the command line is not understood; 3 the TWAIN data

@@ -17,6 +17,7 @@ struct ProbeOptions {
     bool watch = false;
     std::chrono::milliseconds interval{2000};
     bool help = false;
+    bool version = false;
 };
 
 // The options, or the one-line reason why the command line is not understood.

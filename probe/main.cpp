@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
         std::cerr << probe::kProgramName << ": " << parsed.error << " (see --help)" << std::endl;
         return probe::kExitUsage;
     }
+    if (parsed.options->version) {
+        std::cout << probe::kProgramName << " " << QUORVEL_VERSION << std::endl;
+        return probe::kExitDone;
+    }
     if (parsed.options->help) {
         std::cout << probe::helpText() << std::flush;
         return probe::kExitDone;

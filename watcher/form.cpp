@@ -48,6 +48,7 @@ void TForm1::Timer1Timer() {
     Timer1_.SetInterval(kTickIntervalMs);
     TextLines logText;
     std::int32_t step = 0;
+    const TickWatchdog::Guard watchdog(tickWatchdog_, step);
     try {
         if (static_cast<std::int32_t>(platform::findTopLevelWindow("Tesk")) > 0) {
             Timer1_.SetEnabled(true);

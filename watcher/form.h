@@ -12,6 +12,7 @@
 #include "watcher/settings.h"
 #include "watcher/step_log.h"
 #include "watcher/text_lines.h"
+#include "watcher/tick_watchdog.h"
 #include "watcher/timer.h"
 
 namespace watcher {
@@ -47,6 +48,7 @@ class TForm1 {
     platform::WindowHandle handle_ = platform::kNoWindow;
     std::unique_ptr<ScannerFeeder> params_;
     Settings settings_;
+    TickWatchdog tickWatchdog_{[this] { return folder(); }};
 };
 
 }  // namespace watcher

@@ -39,7 +39,11 @@ TEST(ProbeCommandLine, AcceptedLines) {
         EXPECT_EQ(parsed.options->watch, c.watch) << line;
         EXPECT_EQ(parsed.options->help, c.help) << line;
         EXPECT_EQ(parsed.options->interval.count(), c.intervalMs) << line;
+        EXPECT_FALSE(parsed.options->version) << line;
     }
+    const ParsedCommandLine version = parseCommandLine({"--version"});
+    ASSERT_TRUE(version.options);
+    EXPECT_TRUE(version.options->version);
 }
 
 TEST(ProbeCommandLine, NamesAskForTheListOnly) {

@@ -337,12 +337,17 @@ TEST_F(ProbeProcess, AnEmptySourceListOpensTheManagersDefaultSource) {
     EXPECT_EQ(probe.err, "quorvel-probe: the manager's default source cannot be opened\n");
 }
 
-TEST_F(ProbeProcess, HelpAndCommandLineMistakesMakeNoTwainCall) {
+TEST_F(ProbeProcess, HelpVersionAndCommandLineMistakesMakeNoTwainCall) {
     useScanner(kThreeSources);
     const Finished help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: quorvel-probe [--json]", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
+
+    const Finished version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorvel-probe " QUORVEL_VERSION "\n");
+    EXPECT_EQ(version.err, "");
 
     const Finished mistake = run({"--bogus"});
     EXPECT_EQ(mistake.status, 2);

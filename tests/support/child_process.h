@@ -69,6 +69,7 @@ class ChildProcess {
         return !exited_;
     }
     int status() const { return status_; }
+    pid_t id() const { return pid_; }
     std::string standardError() const {
         std::ifstream in(stderrPath_, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

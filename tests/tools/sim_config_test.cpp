@@ -138,6 +138,20 @@ CallFault lyingContainer(bool noContainer, std::optional<std::uint32_t> numItems
     return fault;
 }
 
+CallFault deadly(bool crash, bool hang, FloatingPointUnmask unmasked) {
+    CallFault fault;
+    fault.crash = crash;
+    fault.hang = hang;
+    fault.unmasked = unmasked;
+    return fault;
+}
+
+CallFault once(const std::string& marker, const CallFault& actions) {
+    CallFault fault;
+    fault.onceFaults.push_back(OnceFault{marker, actions});
+    return fault;
+}
+
 const SourceDescription& source(const SimConfig& config) {
     return config.sources.at(0);
 }
@@ -199,7 +213,38 @@ INSTANTIATE_TEST_SUITE_P(
                   delayedThrow(std::nullopt, ThrowKind::StandardException)},
         FaultLine{"[manager]", "MSG_GETNEXT = delay 2000",
                   [](const SimConfig& c) { return c.manager.messageFaults.at(MSG_GETNEXT); },
-                  delayedThrow(2000, ThrowKind::Nothing)}));
+                  delayedThrow(2000, ThrowKind::Nothing)},
+        FaultLine{"[manager]", "MSG_OPENDS = crash",
+                  [](const SimConfig& c) { return c.manager.messageFaults.at(MSG_OPENDS); },
+                  deadly(true, false, FloatingPointUnmask::Nothing)},
+        FaultLine{"[source]", "MSG_CLOSEDS = hang",
+                  [](const SimConfig& c) { return source(c).closeFault; },
+                  deadly(false, true, FloatingPointUnmask::Nothing)},
+        FaultLine{"[source]", "get ICAP_GAMMA = fpunmask sse",
+                  [](const SimConfig& c) { return source(c).getFaults.at(ICAP_GAMMA); },
+                  deadly(false, false, FloatingPointUnmask::Sse)},
+        FaultLine{"[source]", "set * = fpunmask x87",
+                  [](const SimConfig& c) { return source(c).everySetFault; },
+                  deadly(false, false, FloatingPointUnmask::X87)},
+        FaultLine{"[source]", "get DAT_IMAGELAYOUT = fpunmask all, crash",
+                  [](const SimConfig& c) { return source(c).imageLayoutGetFault; },
+                  deadly(true, false, FloatingPointUnmask::All)},
+        FaultLine{"[manager]", "MSG_OPENDSM = once /run/crashed, crash",
+                  [](const SimConfig& c) { return c.manager.messageFaults.at(MSG_OPENDSM); },
+                  once("/run/crashed", deadly(true, false, FloatingPointUnmask::Nothing))},
+        FaultLine{"[source]", "get CAP_FEEDERLOADED = rc 1, once marker",
+                  [](const SimConfig& c) { return source(c).getFaults.at(CAP_FEEDERLOADED); },
+                  once("marker", withReturnCode(TWRC_FAILURE))}));
+
+// A `once` line keeps its actions apart, so that the other lines for the same call still act
+// at every call; a relative marker is taken from the configuration's folder.
+TEST(SimConfigTest, OnceLinesKeepTheirActionsApartWithTheirMarkerBesideTheConfiguration) {
+    const SimConfig config = parseConfig(
+        "[source]\nget ICAP_UNITS = delay 5\nget ICAP_UNITS = once gone, hang\n", "/etc/sim");
+    CallFault expected = once("/etc/sim/gone", deadly(false, true, FloatingPointUnmask::Nothing));
+    expected.delayMs = 5;
+    EXPECT_EQ(config.sources.front().getFaults.at(ICAP_UNITS), expected);
+}
 
 TEST(SimConfigTest, FaultLinesForTheSameCallAddUp) {
     const SimConfig config = parseConfig(
@@ -298,29 +343,30 @@ TEST_P(MalformedLineTest, IsSkippedAndReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     SimConfig, MalformedLineTest,
-    testing::Values("cap CAP_NOSUCH = onevalue bool 1", "cap 0x10000 = onevalue bool 1",
-                    "cap ICAP_UNITS = onevalue uint16 70000", "cap ICAP_UNITS = onevalue uint16 -1",
-                    "cap ICAP_UNITS = onevalue float 1", "cap ICAP_UNITS = onevalue uint16",
-                    "cap ICAP_UNITS = onevalue uint16 1 2",
-                    "cap ICAP_UNITS = enumeration uint16 current=3 : 0 1 2",
-                    "cap ICAP_UNITS = enumeration uint16 default=x : 0 1 2",
-                    "cap ICAP_UNITS = enumeration uint16 0 1 2",
-                    "cap ICAP_UNITS = enumeration uint16 colour=2 : 0 1 2",
-                    "cap ICAP_UNITS = array uint16 : 0 one", "cap ICAP_UNITS = range uint16 1 2 3",
-                    "cap ICAP_UNITS = bag uint16 1",
-                    "cap ICAP_UNITS =", "cap CAP_FEEDERLOADED = onevalue bool maybe",
-                    "cap CAP_XFERCOUNT = onevalue int16 40000",
-                    "cap ICAP_AUTODISCARDBLANKPAGES = onevalue int32 2147483648",
-                    "cap ICAP_GAMMA = onevalue fix32 40000.0",
-                    "cap ICAP_GAMMA = onevalue fix32 nan", "cap ICAP_GAMMA = onevalue fix32 2,2",
-                    "get ICAP_UNITS = explode", "get ICAP_UNITS = rc",
-                    "get ICAP_UNITS = rc TWRC_NOPE", "get ICAP_UNITS = delay soon",
-                    "get ICAP_UNITS = throw up", "get ICAP_UNITS = rc 1,",
-                    "set ICAP_UNITS = nocontainer", "set ICAP_UNITS = numitems 3",
-                    "MSG_OPENDS = currentindex 1", "get DAT_IMAGELAYOUT = nocontainer",
-                    "take ICAP_UNITS = rc 1", "ProductName = A product name thirty-four bytes!!",
-                    "Version = two", "Version = 1", "imagelayout = 0 0 8.5",
-                    "paper =", "colour = blue", "walk = endless-success", "just words", "= 5"));
+    testing::Values(
+        "cap CAP_NOSUCH = onevalue bool 1", "cap 0x10000 = onevalue bool 1",
+        "cap ICAP_UNITS = onevalue uint16 70000", "cap ICAP_UNITS = onevalue uint16 -1",
+        "cap ICAP_UNITS = onevalue float 1", "cap ICAP_UNITS = onevalue uint16",
+        "cap ICAP_UNITS = onevalue uint16 1 2",
+        "cap ICAP_UNITS = enumeration uint16 current=3 : 0 1 2",
+        "cap ICAP_UNITS = enumeration uint16 default=x : 0 1 2",
+        "cap ICAP_UNITS = enumeration uint16 0 1 2",
+        "cap ICAP_UNITS = enumeration uint16 colour=2 : 0 1 2",
+        "cap ICAP_UNITS = array uint16 : 0 one", "cap ICAP_UNITS = range uint16 1 2 3",
+        "cap ICAP_UNITS = bag uint16 1", "cap ICAP_UNITS =",
+        "cap CAP_FEEDERLOADED = onevalue bool maybe", "cap CAP_XFERCOUNT = onevalue int16 40000",
+        "cap ICAP_AUTODISCARDBLANKPAGES = onevalue int32 2147483648",
+        "cap ICAP_GAMMA = onevalue fix32 40000.0", "cap ICAP_GAMMA = onevalue fix32 nan",
+        "cap ICAP_GAMMA = onevalue fix32 2,2", "get ICAP_UNITS = explode", "get ICAP_UNITS = rc",
+        "get ICAP_UNITS = rc TWRC_NOPE", "get ICAP_UNITS = delay soon", "get ICAP_UNITS = throw up",
+        "get ICAP_UNITS = rc 1,", "get ICAP_UNITS = crash now", "get ICAP_UNITS = hang 5",
+        "get ICAP_UNITS = fpunmask", "get ICAP_UNITS = fpunmask avx", "get ICAP_UNITS = once",
+        "get ICAP_UNITS = once a b, crash", "get ICAP_UNITS = once a, once b, crash",
+        "set ICAP_UNITS = nocontainer", "set ICAP_UNITS = numitems 3",
+        "MSG_OPENDS = currentindex 1", "get DAT_IMAGELAYOUT = nocontainer",
+        "take ICAP_UNITS = rc 1", "ProductName = A product name thirty-four bytes!!",
+        "Version = two", "Version = 1", "imagelayout = 0 0 8.5", "paper =", "colour = blue",
+        "walk = endless-success", "just words", "= 5"));
 
 TEST(SimConfigTest, LinesUnderAnUnknownSectionAreSkipped) {
     const SimConfig config =

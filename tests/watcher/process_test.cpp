@@ -4,7 +4,11 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "child_process.h"
+#include "scoped_variable.h"
 #include "temp_folder.h"
 #include "tools/simscanner/sim_harness.h"
 
@@ -112,6 +116,57 @@ TEST_F(QuorvelOnSimulatedScanner, PaperInTheFeederStartsTheScanningProgramWithGo
     EXPECT_EQ(folder_.read(stepTwo[0]), "Paper detect, start scanning\r\n");
     ASSERT_TRUE(eventually([&] { return folder_.exists("launched"); }, 5s));
     EXPECT_EQ(folder_.read("launched"), "GO\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The tick watchdog of the real program: a source whose opening takes longer than the limit.
+class QuorvelTickWatchdog : public QuorvelProcess {
+  protected:
+    void SetUp() override {
+        QuorvelProcess::SetUp();
+        folder_.write("tesk.ini", "ScanSource=Slow Scanner\r\nlangue=ANG\r\n");
+    }
+    simscanner::SimulatedScanner scanner_{
+        simscanner::sourceSection("Slow Scanner", "MSG_OPENDS = delay 20000\n")};
+};
+
+TEST_F(QuorvelTickWatchdog, ATickPastItsLimitLogsItsStepAndEndsWithCodeThree) {
+    testing_support::ScopedVariable limit("QUORVEL_TICK_LIMIT_S", "1");
+    auto quorvel = start({"x"});
+    ASSERT_TRUE(quorvel->waitForExit(10s));
+    EXPECT_TRUE(WIFEXITED(quorvel->status()) && WEXITSTATUS(quorvel->status()) == 3);
+    const std::string message =
+        "the tick has not ended after 1 s, its limit (QUORVEL_TICK_LIMIT_S): a call into the "
+        "scanner driver does not return; Quorvel ends with exit code 3";
+    EXPECT_EQ(quorvel->standardError(), "quorvel: " + message + "\n");
+    // The source is opened by the refresh, after the step-1 log: the failure is step 1's.
+    const auto logs = stepLogs();
+    ASSERT_EQ(logs.size(), 2u);
+    std::vector<std::string> texts{folder_.read(logs[0]), folder_.read(logs[1])};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Checking scanner\r\n", "Quorvel: " + message + "\r\n"}));
+    EXPECT_EQ(folder_.filesStartingWith("tesk_1").size(), 2u);
+}
+
+TEST_F(QuorvelTickWatchdog, ABadLimitIsReportedOnceAndTheDefaultHolds) {
+    for (const char* value : {"", "0", "-5", "2s", "99999999999999999999"}) {
+        testing_support::ScopedVariable limit("QUORVEL_TICK_LIMIT_S", value);
+        auto quorvel = start({"x"});
+        ASSERT_TRUE(eventually([&] { return !quorvel->standardError().empty(); }, 5s));
+        // With the default of 300 s the slow source does not end the program.
+        ASSERT_TRUE(eventually([&] { return !stepLogs().empty(); }, 10s));
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_TRUE(quorvel->running()) << value;
+        EXPECT_EQ(quorvel->standardError(),
+                  "quorvel: QUORVEL_TICK_LIMIT_S=\"" + std::string(value) +
+                      "\" is not a whole number of seconds from 1 to 86400; the tick limit "
+                      "stays at 300 s\n")
+            << value;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "tools/simscanner/twain_names.h"
 #include "twain/twain_constants.h"
@@ -153,6 +155,19 @@ CapabilityValue parseRange(const std::vector<std::string_view>& words) {
     return value;
 }
 
+FloatingPointUnmask parseUnmask(std::string_view word) {
+    if (word == "sse") {
+        return FloatingPointUnmask::Sse;
+    }
+    if (word == "x87") {
+        return FloatingPointUnmask::X87;
+    }
+    if (word == "all") {
+        return FloatingPointUnmask::All;
+    }
+    throw ConfigLineError("fpunmask takes sse, x87 or all");
+}
+
 void parseFaultAction(const std::vector<std::string_view>& words, bool capabilityRead,
                       CallFault& fault) {
     const auto readOnly = [&](std::string_view action) {
@@ -173,6 +188,12 @@ void parseFaultAction(const std::vector<std::string_view>& words, bool capabilit
         fault.thrown = ThrowKind::OtherException;
     } else if (action == "delay" && words.size() == 2) {
         fault.delayMs = static_cast<std::uint32_t>(parseUnsignedOrThrow(words[1], 600000));
+    } else if (action == "crash" && words.size() == 1) {
+        fault.crash = true;
+    } else if (action == "hang" && words.size() == 1) {
+        fault.hang = true;
+    } else if (action == "fpunmask" && words.size() == 2) {
+        fault.unmasked = parseUnmask(words[1]);
     } else if (action == "nocontainer" && words.size() == 1) {
         readOnly(action);
         fault.noContainer = true;
@@ -272,15 +293,42 @@ CapabilityValue parseContainerSpec(std::string_view text) {
     throw ConfigLineError("unknown container kind (onevalue, enumeration, array or range)");
 }
 
-CallFault parseFaultActions(std::string_view text, bool capabilityRead) {
+// The actions of a line with `once FILE` become one OnceFault; the others act at every call.
+CallFault parseFaultActions(std::string_view text, bool capabilityRead,
+                            const std::string& configFolder) {
     CallFault fault;
+    std::optional<std::string> marker;
     std::size_t start = 0;
     while (start <= text.size()) {
         const auto comma = std::min(text.find(',', start), text.size());
-        parseFaultAction(splitWords(text.substr(start, comma - start)), capabilityRead, fault);
+        const auto words = splitWords(text.substr(start, comma - start));
+        if (!words.empty() && words[0] == "once") {
+            if (words.size() != 2 || marker) {
+                throw ConfigLineError("expected once FILE, at most once a line");
+            }
+            marker = pathInFolder(words[1], configFolder);
+        } else {
+            parseFaultAction(words, capabilityRead, fault);
+        }
         start = comma + 1;
     }
-    return fault;
+    if (!marker) {
+        return fault;
+    }
+    CallFault once;
+    once.onceFaults.push_back(OnceFault{*marker, fault});
+    return once;
+}
+
+std::string pathInFolder(std::string_view name, const std::string& folder) {
+    if (name.empty()) {
+        throw ConfigLineError("missing file name");
+    }
+    const std::filesystem::path path(name);
+    if (path.is_absolute() || folder.empty()) {
+        return path.string();
+    }
+    return (std::filesystem::path(folder) / path).string();
 }
 
 std::vector<std::uint32_t> parseFrame(std::string_view text) {

@@ -35,9 +35,14 @@ std::uint32_t parseItem(std::uint16_t itemType, std::string_view word);
 // or "range TYPE MIN MAX STEP DEFAULT CURRENT".
 CapabilityValue parseContainerSpec(std::string_view text);
 
-// Comma-separated actions: "rc CODE", "throw std", "throw other", "delay MS", and for capability
-// reads only "nocontainer", "numitems N", "currentindex N".
-CallFault parseFaultActions(std::string_view text, bool capabilityRead);
+// Comma-separated actions: "rc CODE", "throw std", "throw other", "delay MS", "crash", "hang",
+// "fpunmask sse|x87|all", "once FILE", and for capability reads only "nocontainer", "numitems N",
+// "currentindex N". A relative FILE is taken from `configFolder` (unless that is empty).
+CallFault parseFaultActions(std::string_view text, bool capabilityRead,
+                            const std::string& configFolder = "");
+
+// `name` in `folder` unless it is absolute or `folder` is empty; an empty name is malformed.
+std::string pathInFolder(std::string_view name, const std::string& folder);
 
 // Four TW_FIX32 numbers: left, top, right, bottom.
 std::vector<std::uint32_t> parseFrame(std::string_view text);

@@ -1,7 +1,5 @@
 #include "tools/simscanner/sim_config.h"
 
-#include <filesystem>
-
 #include "tools/simscanner/config_values.h"
 #include "tools/simscanner/twain_names.h"
 #include "twain/twain_constants.h"
@@ -97,7 +95,7 @@ class ConfigParser {
         if (key.size() == 1) {
             for (const auto& message : kManagerMessages) {
                 if (message.name == key[0]) {
-                    const CallFault fault = parseFaultActions(value, false);
+                    const CallFault fault = parseFaultActions(value, false, configFolder_);
                     config_.manager.messageFaults[message.number].merge(fault);
                     return;
                 }
@@ -128,9 +126,9 @@ class ConfigParser {
         } else if (name == "imagelayout") {
             parseImageLayout(value, source.imageLayout);
         } else if (name == "MSG_OPENDS") {
-            source.openFault.merge(parseFaultActions(value, false));
+            source.openFault.merge(parseFaultActions(value, false, configFolder_));
         } else if (name == "MSG_CLOSEDS") {
-            source.closeFault.merge(parseFaultActions(value, false));
+            source.closeFault.merge(parseFaultActions(value, false, configFolder_));
         } else {
             throw ConfigLineError("unknown [source] key");
         }
@@ -152,14 +150,14 @@ class ConfigParser {
         }
         const bool get = verb == "get";
         if (name == "DAT_IMAGELAYOUT") {
-            const CallFault fault = parseFaultActions(value, false);
+            const CallFault fault = parseFaultActions(value, false, configFolder_);
             (get ? source.imageLayoutGetFault : source.imageLayoutSetFault).merge(fault);
         } else if (name == "*") {
-            const CallFault fault = parseFaultActions(value, get);
+            const CallFault fault = parseFaultActions(value, get, configFolder_);
             (get ? source.everyGetFault : source.everySetFault).merge(fault);
         } else {
             const std::uint16_t cap = capability(name);
-            const CallFault fault = parseFaultActions(value, get);
+            const CallFault fault = parseFaultActions(value, get, configFolder_);
             (get ? source.getFaults : source.setFaults)[cap].merge(fault);
         }
     }
@@ -220,14 +218,7 @@ class ConfigParser {
     }
 
     std::string paperPath(std::string_view value) const {
-        if (value.empty()) {
-            throw ConfigLineError("missing file name");
-        }
-        const std::filesystem::path path(value);
-        if (path.is_absolute() || configFolder_.empty()) {
-            return path.string();
-        }
-        return (std::filesystem::path(configFolder_) / path).string();
+        return pathInFolder(value, configFolder_);
     }
 
     std::string configFolder_;

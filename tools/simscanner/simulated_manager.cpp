@@ -97,11 +97,12 @@ std::uint16_t SimulatedManager::managerCall(std::uint32_t dg, std::uint16_t dat,
     if (identity != nullptr && !returnsIdentity(msg)) {
         entry.productName = productNameOf(*identity);
     }
-    if (const auto fault = description_.messageFaults.find(msg);
-        fault != description_.messageFaults.end()) {
-        delayAndThrow(fault->second, messageName(msg) + " of the manager");
-        if (fault->second.returnCode) {
-            return *fault->second.returnCode;
+    if (const auto configured = description_.messageFaults.find(msg);
+        configured != description_.messageFaults.end()) {
+        const CallFault fault =
+            actBeforeAnswering(configured->second, messageName(msg) + " of the manager");
+        if (fault.returnCode) {
+            return *fault.returnCode;
         }
     }
     if (dat == DAT_PARENT) {
@@ -215,8 +216,9 @@ std::uint16_t SimulatedManager::openSource(TW_IDENTITY& identity) {
     if (!index) {
         return TWRC_FAILURE;  // no such source: the standard's manager answers TWCC_NODS
     }
-    const CallFault& fault = sources_[*index].description().openFault;
-    delayAndThrow(fault, "MSG_OPENDS of " + sources_[*index].description().productName);
+    const CallFault fault =
+        actBeforeAnswering(sources_[*index].description().openFault,
+                           "MSG_OPENDS of " + sources_[*index].description().productName);
     if (fault.returnCode) {
         return *fault.returnCode;
     }
@@ -232,8 +234,9 @@ std::uint16_t SimulatedManager::closeSource(TW_IDENTITY& identity) {
     if (!index) {
         return TWRC_FAILURE;
     }
-    const CallFault& fault = sources_[*index].description().closeFault;
-    delayAndThrow(fault, "MSG_CLOSEDS of " + sources_[*index].description().productName);
+    const CallFault fault =
+        actBeforeAnswering(sources_[*index].description().closeFault,
+                           "MSG_CLOSEDS of " + sources_[*index].description().productName);
     if (fault.returnCode) {
         return *fault.returnCode;
     }

@@ -96,8 +96,7 @@ std::uint16_t VirtualSource::capability(std::uint16_t msg, TW_CAPABILITY& reques
 // for, with the fault's lies.
 std::uint16_t VirtualSource::readCapability(std::uint16_t msg, TW_CAPABILITY& request) {
     request.hContainer = nullptr;
-    const CallFault fault = readFault(request.Cap);
-    delayAndThrow(fault, callName(msg, request.Cap));
+    const CallFault fault = actBeforeAnswering(readFault(request.Cap), callName(msg, request.Cap));
     if (fault.returnCode) {
         return *fault.returnCode;
     }
@@ -127,8 +126,8 @@ std::uint16_t VirtualSource::readCapability(std::uint16_t msg, TW_CAPABILITY& re
 
 // A one-value sets the current value; any other container replaces the capability's own.
 std::uint16_t VirtualSource::setCapability(TW_CAPABILITY& request) {
-    const CallFault fault = writeFault(request.Cap);
-    delayAndThrow(fault, callName(MSG_SET, request.Cap));
+    const CallFault fault =
+        actBeforeAnswering(writeFault(request.Cap), callName(MSG_SET, request.Cap));
     if (fault.returnCode) {
         return *fault.returnCode;
     }
@@ -150,8 +149,8 @@ std::uint16_t VirtualSource::setCapability(TW_CAPABILITY& request) {
 
 std::uint16_t VirtualSource::resetCapability(TW_CAPABILITY& request) {
     request.hContainer = nullptr;
-    const CallFault fault = writeFault(request.Cap);
-    delayAndThrow(fault, callName(MSG_RESET, request.Cap));
+    const CallFault fault =
+        actBeforeAnswering(writeFault(request.Cap), callName(MSG_RESET, request.Cap));
     if (fault.returnCode) {
         return *fault.returnCode;
     }
@@ -168,9 +167,9 @@ std::uint16_t VirtualSource::imageLayout(std::uint16_t msg, TW_IMAGELAYOUT& layo
     if (!read && msg != MSG_SET && msg != MSG_RESET) {
         return TWRC_FAILURE;
     }
-    const CallFault& fault =
-        read ? description_.imageLayoutGetFault : description_.imageLayoutSetFault;
-    delayAndThrow(fault, messageName(msg) + " of DAT_IMAGELAYOUT from " + description_.productName);
+    const CallFault fault = actBeforeAnswering(
+        read ? description_.imageLayoutGetFault : description_.imageLayoutSetFault,
+        messageName(msg) + " of DAT_IMAGELAYOUT from " + description_.productName);
     if (fault.returnCode) {
         return *fault.returnCode;
     }

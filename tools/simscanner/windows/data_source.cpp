@@ -121,8 +121,8 @@ std::uint16_t DataSource::open() {
     if (!loadConfiguration()) {
         return fail(TWCC_BUMMER);
     }
-    const CallFault& fault = source_->description().openFault;
-    delayAndThrow(fault, "MSG_OPENDS of " + productName());
+    const CallFault fault =
+        actBeforeAnswering(source_->description().openFault, "MSG_OPENDS of " + productName());
     if (fault.returnCode) {
         return *fault.returnCode;
     }
@@ -134,8 +134,8 @@ std::uint16_t DataSource::close() {
     if (!open_) {
         return fail(TWCC_SEQERROR);
     }
-    const CallFault& fault = source_->description().closeFault;
-    delayAndThrow(fault, "MSG_CLOSEDS of " + productName());
+    const CallFault fault =
+        actBeforeAnswering(source_->description().closeFault, "MSG_CLOSEDS of " + productName());
     if (fault.returnCode) {
         return *fault.returnCode;
     }

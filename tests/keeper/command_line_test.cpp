@@ -1,0 +1,39 @@
+// The keeper's command line: its three options alone, everything else for the watcher.
+
+#include "keeper/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace keeper {
+namespace {
+
+using Kind = KeeperCommand::Kind;
+
+TEST(KeeperCommandLine, OptionsAloneAndArgumentsForTheWatcher) {
+    const struct {
+        std::vector<std::string> arguments;
+        Kind kind;
+        std::vector<std::string> watcherArguments;
+        std::string error;
+    } cases[] = {
+        {{}, Kind::Keep, {}, ""},
+        {{"x"}, Kind::Keep, {"x"}, ""},
+        {{"x", "--stop"}, Kind::Keep, {"x", "--stop"}, ""},
+        {{"-x"}, Kind::Keep, {"-x"}, ""},
+        {{"--stop"}, Kind::Stop, {}, ""},
+        {{"--version"}, Kind::Version, {}, ""},
+        {{"--help"}, Kind::Help, {}, ""},
+        {{"--stop", "x"}, Kind::Invalid, {}, "--stop takes no other argument"},
+        {{"--version", "--stop"}, Kind::Invalid, {}, "--version takes no other argument"},
+    };
+    for (const auto& c : cases) {
+        const KeeperCommand command = parseCommandLine(c.arguments);
+        const std::string line = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(command.kind, c.kind) << line;
+        EXPECT_EQ(command.watcherArguments, c.watcherArguments) << line;
+        EXPECT_EQ(command.error, c.error) << line;
+    }
+}
+
+}  // namespace
+}  // namespace keeper
