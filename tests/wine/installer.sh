@@ -82,18 +82,24 @@ step_logs() {
 }
 has_step_log() { [ -n "$(step_logs "$1" "$2")" ]; }
 
-# The processes of the programs of `folder` (Wine shows them by their Windows path).
+# The processes of `program` in `folder` (Wine shows them by their Windows path); other tests'
+# programs elsewhere on the machine do not count.
 process_count() {
-    local name="$1"
-    pgrep -fc "$name" || true
+    local program="$1" line count=0
+    while IFS= read -r line; do
+        case "$line" in
+            *"$windows_folder\\$program"* | *"$folder/$program"*) count=$((count + 1)) ;;
+        esac
+    done < <(pgrep -fa "$program" 2>/dev/null)
+    echo "$count"
 }
-keeper_count() { process_count 'Quorvel-keeper\.exe'; }
-watcher_count() { process_count 'Quorvel\.exe'; }
+keeper_count() { process_count Quorvel-keeper.exe; }
+watcher_count() { process_count Quorvel.exe; }
 one_keeper_and_one_watcher() { [ "$(keeper_count)" = 1 ] && [ "$(watcher_count)" = 1 ]; }
 no_quorvel_process() { [ "$(keeper_count)" = 0 ] && [ "$(watcher_count)" = 0 ]; }
 
 the_startup_shortcut() {
-    find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Startup/Quorvel.lnk' 2>/dev/null |
+    find "$WINEPREFIX/drive_c" -ipath '*/Start Menu/Programs/Startup/Quorvel.lnk' 2>/dev/null |
         head -n1
 }
 
