@@ -129,7 +129,7 @@ if flags & 0x02:  # LinkInfo
     size, header, info_flags, _, base = struct.unpack_from("<IIIII", data, at)
     if info_flags & 1:
         end = data.index(b"\0", at + base)
-        target = data[at + base:end].decode("cp1252")
+        target = data[at + base:end].decode("cp1252").rstrip("\0")
     at += size
 unicode = bool(flags & 0x80)
 strings = {}
@@ -139,7 +139,7 @@ for bit, name in ((0x04, "name"), (0x08, "relative"), (0x10, "folder"), (0x20, "
         count = struct.unpack_from("<H", data, at)[0]
         width = 2 if unicode else 1
         raw = data[at + 2:at + 2 + count * width]
-        strings[name] = raw.decode("utf-16-le" if unicode else "cp1252")
+        strings[name] = raw.decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
         at += 2 + count * width
 print("target=" + target)
 print("arguments=" + strings.get("arguments", ""))
