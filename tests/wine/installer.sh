@@ -8,7 +8,8 @@
 #      the step logs, with no process left;
 #   2. a folder with its own tesk.ini: byte-identical through install, upgrade and uninstall;
 #   3. a folder without Tesk.exe, and a command line it does not understand: a non-zero status
-#      with the reason in the setup log, and nothing installed.
+#      with the reason in the setup log, and nothing installed; with /FORCE and no /SOURCE=, the
+#      install goes on and takes the first source the manager lists.
 #
 #   bash tests/wine/installer.sh BUILD_DIR
 #
@@ -286,9 +287,14 @@ expect "nothing installed" equal "$(ls -A "$folder")" ""
 run_setup /S /LANG=GER "/D=$(windows_path "$folder")"
 expect "/LANG=GER: status 2" equal "$setup_status" 2
 expect "the reason in the setup log" grep -q 'error: /LANG= takes ANG or FRA, not GER' "$setup_log"
-run_setup /S /FORCE /NOSTART "/SOURCE=Model X100" "/D=$(windows_path "$folder")"
+run_setup /S /FORCE /NOSTART /LANG=FRA "/D=$(windows_path "$folder")"
 expect "/FORCE installs without Tesk.exe" equal "$setup_status" 0
 expect "with the programs" test -f "$folder/Quorvel.exe"
+expect "without /SOURCE=, the first listed source in tesk.ini, and French logs" \
+    equal "$(od -An -c "$folder/tesk.ini" | tr -s ' \n' ' ')" \
+    "$(printf 'ScanSource=Model X100\r\nlangue=FRA\r\n' | od -An -c | tr -s ' \n' ' ')"
+expect "the setup log says which source it took" \
+    grep -q 'the first listed source taken: Model X100' "$setup_log"
 timeout 60 wine "$folder/uninstall.exe" /S </dev/null >/dev/null 2>&1
 expect "and uninstalls again" wait_until 30 test ! -e "$folder/Quorvel.exe"
 end_check
