@@ -15,6 +15,7 @@
 #include "keeper/supervisor.h"
 #include "platform/instance_lock.h"
 #include "platform/local_time.h"
+#include "platform/parent_console.h"
 #include "platform/process_id.h"
 #include "platform/program_folder.h"
 #include "platform/stop_signal.h"
@@ -39,6 +40,7 @@ int keep(const std::string& folder, const std::vector<std::string>& arguments) {
     const std::unique_ptr<platform::InstanceLock> lock =
         platform::InstanceLock::acquire(folder + kLockFileName);
     if (!lock) {
+        platform::writeToParentConsole();
         const auto holder = platform::instanceLockHolder(folder + kLockFileName);
         return fail("a keeper already runs for " + folder +
                     (holder ? " (process " + std::to_string(*holder) + ")" : std::string()));
@@ -56,6 +58,9 @@ int keep(const std::string& folder, const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
     const keeper::KeeperCommand command =
         keeper::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (command.kind != keeper::KeeperCommand::Kind::Keep) {
+        platform::writeToParentConsole();
+    }
     try {
         const std::string folder = platform::programFolder();
         switch (command.kind) {

@@ -3,9 +3,9 @@
 # executable once under Wine, with a Wine prefix of its own in the build folder and a private
 # X server for the windows the tests make, and last the whole-program scripts: the end-to-end
 # test (tests/wine/end_to_end.sh), Quorvel.exe through Wine's TWAIN_32.DLL to the virtual data
-# source; the probe; and the installer (tests/wine/installer.sh), built by the `installer` target. Prints a
-# summary in the manner of ctest and fails when any test fails or any test program does not
-# finish.
+# source; the probe; the keeper; and the installer (tests/wine/installer.sh), built by the
+# `installer` target. Prints a summary in the manner of ctest and fails when any test fails or
+# any test program does not finish.
 #
 # Installs what it needs first (tools/install-windows-deps.sh; as root, or with sudo).
 set -uo pipefail
@@ -69,7 +69,7 @@ total_passed=0
 total_failed=0
 total_skipped=0
 failed_executables=()
-runs=$((${#executables[@]} + 3))  # and the three whole-program scripts
+runs=$((${#executables[@]} + 4))  # and the four whole-program scripts
 index=0
 
 # Runs one test program (a name for it, the folder to run it from, then the command and its
@@ -118,6 +118,8 @@ done
 run_tests_of quorvel_end_to_end "$build_dir" bash "$source_dir/tests/wine/end_to_end.sh" "$build_dir"
 run_tests_of quorvel_probe_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/probe_under_wine.sh" "$build_dir"
+run_tests_of quorvel_keeper_under_wine "$build_dir" \
+    bash "$source_dir/tests/wine/keeper_under_wine.sh" "$build_dir"
 # The installer: install, upgrade and uninstall, silent, in this session's prefix.
 run_tests_of quorvel_installer "$build_dir" bash "$source_dir/tests/wine/installer.sh" "$build_dir"
 wineserver -k >/dev/null 2>&1 || true

@@ -8,11 +8,13 @@
 #include "platform/process_exit.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/exit_codes.h"
+#include "platform/win32/crash_frame.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -62,10 +64,20 @@ std::string exceptionName(DWORD code) {
 LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
     const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
     char text[96];
-    std::snprintf(text, sizeof text, "%s (exception 0x%08lX at address %p)",
-                  exceptionName(record.ExceptionCode).c_str(),
-                  static_cast<unsigned long>(record.ExceptionCode), record.ExceptionAddress);
+    std::snprintf(
+        text, sizeof text, "%s (exception 0x%08lX at address 0x%08lX)",
+        exceptionName(record.ExceptionCode).c_str(),
+        static_cast<unsigned long>(record.ExceptionCode),
+        static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(record.ExceptionAddress)));
     endAfterCrash(text);
+}
+
+// An exception of error severity, or a C++ exception of Microsoft's compilers that the driver
+// threw and did not catch, is a crash; informational ones (a debugger's messages) are not.
+bool isCrash(DWORD code) {
+    constexpr DWORD kSeverityMask = 0xC0000000u;
+    constexpr DWORD kMicrosoftCppException = 0xE06D7363u;
+    return (code & kSeverityMask) == kSeverityMask || code == kMicrosoftCppException;
 }
 
 void onAbort(int) {
@@ -77,6 +89,54 @@ void onInvalidParameter(const wchar_t*, const wchar_t*, const wchar_t*, unsigned
 }
 
 }  // namespace
+
+namespace win32 {
+
+extern "C" EXCEPTION_DISPOSITION __cdecl quorvelCrashFrameHandler(EXCEPTION_RECORD* record, void*,
+                                                                  CONTEXT* context, void*) {
+    constexpr DWORD kUnwinding = 0x6;  // EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND
+    if ((record->ExceptionFlags & kUnwinding) == 0 && isCrash(record->ExceptionCode)) {
+        EXCEPTION_POINTERS pointers{record, context};
+        onUnhandledException(&pointers);
+    }
+    return ExceptionContinueSearch;
+}
+
+#if defined(__i386__)
+// runInCrashFrame(body, context): an exception registration record (the previous record, the
+// handler) pushed on the stack and linked at the head of the thread's chain (fs:0) for the
+// call, and unlinked after it.
+extern "C" void __cdecl quorvelRunInCrashFrame(void (*body)(void*), void* context);
+asm(R"(
+    .text
+    .globl _quorvelRunInCrashFrame
+    .def _quorvelRunInCrashFrame; .scl 2; .type 32; .endef
+_quorvelRunInCrashFrame:
+    pushl %ebp
+    movl %esp, %ebp
+    pushl $_quorvelCrashFrameHandler
+    pushl %fs:0
+    movl %esp, %fs:0
+    pushl 12(%ebp)
+    call *8(%ebp)
+    addl $4, %esp
+    popl %eax
+    movl %eax, %fs:0
+    addl $4, %esp
+    popl %ebp
+    ret
+)");
+
+void runInCrashFrame(void (*body)(void*), void* context) {
+    quorvelRunInCrashFrame(body, context);
+}
+#else
+void runInCrashFrame(void (*body)(void*), void* context) {
+    body(context);
+}
+#endif
+
+}  // namespace win32
 
 void endProcessNow(int code) {
     // TerminateProcess, not ExitProcess: no DLL is told, so a driver that hangs or broke its

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/win32/callback_failure.h"
+#include "platform/win32/crash_frame.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -22,17 +23,24 @@ std::map<TimerId, TimerTarget>& timerTargets() {
     return targets;
 }
 
+void runTarget(void* target) {
+    const TimerTarget& timer = *static_cast<const TimerTarget*>(target);
+    try {
+        timer.callback(timer.context);
+    } catch (...) {
+        win32::keepCallbackFailure(std::current_exception());
+    }
+}
+
 void CALLBACK onTimer(HWND, UINT, UINT_PTR id, DWORD) {
     const auto found = timerTargets().find(id);
     // A WM_TIMER taken before its timer was killed finds no target.
     if (found == timerTargets().end()) {
         return;
     }
-    try {
-        found->second.callback(found->second.context);
-    } catch (...) {
-        win32::keepCallbackFailure(std::current_exception());
-    }
+    // The dispatch would swallow a driver's crash; the frame turns it into the process's end.
+    TimerTarget target = found->second;
+    win32::runInCrashFrame(runTarget, &target);
 }
 
 }  // namespace
