@@ -40,6 +40,8 @@ bool applyOption(std::string_view argument, ProbeOptions& options, std::string& 
         options.version = true;
     } else if (argument == "--json") {
         options.json = true;
+    } else if (argument == "--names") {
+        options.names = true;
     } else if (argument == "--watch") {
         options.watch = true;
     } else if (argument.substr(0, kIntervalOption.size()) == kIntervalOption) {
@@ -81,6 +83,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string helpText() {
     return R"(Usage: quorvel-probe [--json] [--watch [--interval=SECONDS]] [--] [NAME]
+       quorvel-probe --names
 
 Shows how the Quorvel watcher sees the scanner, for whoever sets it up:
   - the TWAIN sources the data source manager lists, in its order, with product
@@ -105,6 +108,9 @@ Options:
                       print a line whenever its state changes (with --json, one
                       JSON object a line); Ctrl-C stops
   --interval=SECONDS  the time between two checks of --watch (default 2)
+  --names             only the product names of the listed sources, one a line,
+                      byte for byte, in the manager's order; no source is opened
+                      (a name holding a control byte is left out)
   --help              this text
   --version           print the version
   --                  what follows is NAME, even when it begins with -

@@ -12,6 +12,8 @@ struct ProbeOptions {
     // The name to explain; none: the ScanSource of the tesk.ini beside the probe.
     std::optional<std::string> name;
     bool json = false;
+    // Only the product names of the listed sources, one a line: for installers and scripts.
+    bool names = false;
     bool watch = false;
     std::chrono::milliseconds interval{2000};
     bool help = false;

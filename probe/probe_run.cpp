@@ -1,6 +1,7 @@
 #include "probe/probe_run.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/dynamic_library.h"
 #include "probe/configured_name.h"
@@ -35,6 +36,21 @@ std::optional<SaneSensor> saneSensorOf(const ProbeReport& report) {
     return readSaneSensor(report.sources[static_cast<std::size_t>(index)]);
 }
 
+// A name with a control byte in it would not stay one line, nor one value of tesk.ini.
+bool fitsOnOneLine(const std::string& name) {
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+void writeNames(const ProbeReport& report, std::ostream& out) {
+    for (const SourceDescription& source : report.sources) {
+        if (fitsOnOneLine(source.productName)) {
+            out << source.productName << '\n';
+        }
+    }
+    out << std::flush;
+}
+
 }  // namespace
 
 int runProbe(const ProbeOptions& options, std::ostream& out, std::ostream& err) {
@@ -53,6 +69,10 @@ int runProbe(const ProbeOptions& options, std::ostream& out, std::ostream& err) 
     }
     for (const auto& identity : params.SourceList()) {
         report.sources.push_back(describeSource(*identity));
+    }
+    if (options.names) {
+        writeNames(report, out);
+        return kExitDone;
     }
 
     const ConfiguredName configured = configuredName(options.name);

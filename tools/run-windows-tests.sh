@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the 32-bit Windows program and its tests with the windows preset, then runs every test
 # executable once under Wine, with a Wine prefix of its own in the build folder and a private
-# X server for the windows the tests make, and last the end-to-end test (tests/wine/
-# end_to_end.sh): Quorvel.exe through Wine's TWAIN_32.DLL to the virtual data source. Prints a
-# summary in the manner of ctest and fails when any test fails or any test program does not
-# finish.
+# X server for the windows the tests make, and last the whole-program scripts: the end-to-end
+# test (tests/wine/end_to_end.sh), Quorvel.exe through Wine's TWAIN_32.DLL to the virtual data
+# source; the probe; the keeper; and the installer (tests/wine/installer.sh), built by the
+# `installer` target. Prints a summary in the manner of ctest and fails when any test fails or
+# any test program does not finish.
 #
 # Installs what it needs first (tools/install-windows-deps.sh; as root, or with sudo).
 set -uo pipefail
@@ -40,8 +41,8 @@ bash "$source_dir/tools/install-windows-deps.sh" || exit 1
 
 # --- build ---------------------------------------------------------------------------------
 build_log="$(mktemp)"
-if ! (cd "$source_dir" && cmake --preset windows && cmake --build "$build_dir" -j"$jobs") \
-    >"$build_log" 2>&1; then
+if ! (cd "$source_dir" && cmake --preset windows && cmake --build "$build_dir" -j"$jobs" &&
+    cmake --build "$build_dir" --target installer) >"$build_log" 2>&1; then
     cat "$build_log"
     rm -f "$build_log"
     echo "run-windows-tests: the Windows build failed" >&2
@@ -68,7 +69,7 @@ total_passed=0
 total_failed=0
 total_skipped=0
 failed_executables=()
-runs=$((${#executables[@]} + 3))  # and the three whole-program scripts
+runs=$((${#executables[@]} + 4))  # and the four whole-program scripts
 index=0
 
 # Runs one test program (a name for it, the folder to run it from, then the command and its
@@ -119,6 +120,8 @@ run_tests_of quorvel_probe_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/probe_under_wine.sh" "$build_dir"
 run_tests_of quorvel_keeper_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/keeper_under_wine.sh" "$build_dir"
+# The installer: install, upgrade and uninstall, silent, in this session's prefix.
+run_tests_of quorvel_installer "$build_dir" bash "$source_dir/tests/wine/installer.sh" "$build_dir"
 wineserver -k >/dev/null 2>&1 || true
 
 total=$((total_passed + total_failed))

@@ -46,6 +46,14 @@ TEST(ProbeCommandLine, AcceptedLines) {
     EXPECT_TRUE(version.options->version);
 }
 
+TEST(ProbeCommandLine, NamesAskForTheListOnly) {
+    EXPECT_FALSE(parseCommandLine({}).options->names);
+    const ParsedCommandLine parsed = parseCommandLine({"--names"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->names);
+    EXPECT_EQ(parsed.options->name, std::nullopt);
+}
+
 TEST(ProbeCommandLine, RefusedLinesSayWhyInOneLine) {
     struct Case {
         Arguments arguments;

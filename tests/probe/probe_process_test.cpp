@@ -265,6 +265,26 @@ TEST_F(ProbeProcess, TheJsonReportParsesAndCarriesTheBytesOfTheNames) {
     EXPECT_EQ((*report)["feeder"].text, "loaded");
 }
 
+// What an installer offers to write into tesk.ini: the names alone, bytes kept, nothing opened.
+TEST_F(ProbeProcess, NamesListsTheProductNamesOnlyAndOpensNoSource) {
+    useScanner(kThreeSources + "[source]\nProductName = Sc\xE9n\n");
+    const Finished probe = run({"--names"});
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    EXPECT_EQ(probe.out, "Model X100 TWAIN\nModel X100\nScan Pro 7\nSc\xE9n\n");
+    EXPECT_EQ(probe.err, "");
+    EXPECT_EQ(opensAndSets(), std::vector<std::string>{});
+
+    useScanner("[manager]\n");
+    const Finished none = run({"--names"});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "");
+
+    ScopedVariable manager("QUORVEL_TWAIN_DSM", folder_.withSeparator() + "none.so");
+    const Finished missing = run({"--names"});
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_EQ(missing.out, "");
+}
+
 TEST_F(ProbeProcess, AManagerThatCannotBeUsedEndsWithStatusThreeAndOneLine) {
     folder_.write("not-a-library.so", "text\n");
     struct Case {

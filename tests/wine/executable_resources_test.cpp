@@ -1,5 +1,6 @@
 // What Windows reads from Quorvel.exe itself: the icon group Explorer shows for the file, made
-// from the program's icon file, and the version information of the file's properties.
+// from the program's icon file, and the version information of the file's properties; and the
+// same version information in the programs shipped beside it.
 
 #include <gtest/gtest.h>
 
@@ -57,11 +58,13 @@ std::string versionText(const std::vector<char>& info, const char* name) {
     return std::string(static_cast<const char*>(value));
 }
 
-TEST_F(QuorvelExecutable, ItsVersionInformationNamesTheProductAndItsVersion) {
-    const DWORD size = ::GetFileVersionInfoSizeA(QUORVEL_EXECUTABLE, nullptr);
+// The version information of `path`, checked against the project's version.
+void expectVersionInformation(const char* path, const char* originalFilename) {
+    SCOPED_TRACE(path);
+    const DWORD size = ::GetFileVersionInfoSizeA(path, nullptr);
     ASSERT_GT(size, 0u);
     std::vector<char> info(size);
-    ASSERT_NE(::GetFileVersionInfoA(QUORVEL_EXECUTABLE, 0, size, info.data()), FALSE);
+    ASSERT_NE(::GetFileVersionInfoA(path, 0, size, info.data()), FALSE);
 
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
@@ -73,9 +76,23 @@ TEST_F(QuorvelExecutable, ItsVersionInformationNamesTheProductAndItsVersion) {
     EXPECT_EQ(version, QUORVEL_VERSION);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
     EXPECT_EQ(versionText(info, "FileVersion"), QUORVEL_VERSION);
+    EXPECT_EQ(versionText(info, "ProductVersion"), QUORVEL_VERSION);
     EXPECT_EQ(versionText(info, "ProductName"), "Quorvel");
-    EXPECT_EQ(versionText(info, "OriginalFilename"), "Quorvel.exe");
+    EXPECT_EQ(versionText(info, "OriginalFilename"), originalFilename);
     EXPECT_EQ(versionText(info, "CompanyName"), "Lorvane");
+}
+
+TEST_F(QuorvelExecutable, ItsVersionInformationNamesTheProductAndItsVersion) {
+    expectVersionInformation(QUORVEL_EXECUTABLE, "Quorvel.exe");
+}
+
+// The programs shipped beside the watcher carry the same version, which the installer and
+// Programs and Features show.
+TEST(CompanionExecutables, TheirVersionInformationCarriesTheProjectsVersion) {
+    expectVersionInformation(QUORVEL_PROBE_EXECUTABLE, "Quorvel-probe.exe");
+#ifdef QUORVEL_KEEPER_EXECUTABLE
+    expectVersionInformation(QUORVEL_KEEPER_EXECUTABLE, "Quorvel-keeper.exe");
+#endif
 }
 
 }  // namespace

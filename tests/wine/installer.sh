@@ -1,0 +1,302 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine, silent, on a folder with a stand-in Tesk.exe
+# (tests/wine/fake_tesk.cpp) and the virtual data source installed as sane.ds:
+#   1. a folder without tesk.ini: the install writes one for the source named by /SOURCE=, puts
+#      the programs, the Startup shortcut and the uninstall entry in place, and starts the
+#      keeper, whose watcher writes a step-1 log; installing again replaces the programs and
+#      leaves one keeper; uninstalling removes what was added and keeps tesk.ini, Tesk.exe and
+#      the step logs, with no process left;
+#   2. a folder with its own tesk.ini: byte-identical through install, upgrade and uninstall;
+#   3. a folder without Tesk.exe, and a command line it does not understand: a non-zero status
+#      with the reason in the setup log, and nothing installed; with /FORCE and no /SOURCE=, the
+#      install goes on and takes the first source the manager lists.
+#
+#   bash tests/wine/installer.sh BUILD_DIR
+#
+# BUILD_DIR is the windows preset's build; the installer is built first when missing. Run
+# inside a Wine session (tools/run-windows-tests.sh starts one); without WINEPREFIX it starts one
+# of its own in BUILD_DIR/wine-prefix. Prints its checks as GoogleTest does.
+set -uo pipefail
+
+build_dir="$(cd "$1" && pwd)"
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+# shellcheck source=wine_session.sh
+source "$source_dir/tests/wine/wine_session.sh"
+# quorvel_exe, keeper_exe, probe_exe, fake_tesk_exe, virtual_ds, setup_exe
+# shellcheck disable=SC1091
+source "$build_dir/tests/wine/end_to_end_programs.sh"
+check_suite=Installer
+# shellcheck source=checks.sh
+source "$source_dir/tests/wine/checks.sh"
+
+own_session=0
+if [ -z "${WINEPREFIX:-}" ]; then
+    use_wine_prefix "$build_dir/wine-prefix"
+    start_wine_session || exit 1
+    own_session=1
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-installer.XXXXXX")"
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel'
+finish() {
+    local folder
+    for folder in "$work"/*/; do
+        [ -f "$folder/Quorvel-keeper.exe" ] &&
+            timeout 20 wine "$folder/Quorvel-keeper.exe" --stop >/dev/null 2>&1
+    done
+    rm -rf "$work"
+    if [ "$own_session" -eq 1 ]; then
+        stop_wine_session
+    fi
+}
+trap finish EXIT
+
+if [ ! -f "$setup_exe" ]; then
+    cmake --build "$build_dir" --target installer >"$work/build.out" 2>&1 ||
+        { cat "$work/build.out"; exit 1; }
+fi
+
+install_virtual_source "$virtual_ds"
+cat >"$work/scanner.conf" <<'CONF'
+[source]
+ProductName = Model X100
+Manufacturer = Lorvane
+cap CAP_FEEDERLOADED = onevalue bool 0
+CONF
+QUORVEL_SIM_CONFIG="$(windows_path "$work/scanner.conf")"
+export QUORVEL_SIM_CONFIG
+
+temp_folder="$(winepath -u "$(wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')" 2>/dev/null)"
+setup_log="$temp_folder/quorvel-setup.log"
+
+# --- what the installer leaves behind -----------------------------------------------------------
+programs=(Quorvel.exe Quorvel-keeper.exe Quorvel-probe.exe README.txt uninstall.exe)
+
+run_setup() {
+    rm -f "$setup_log"
+    timeout 120 wine "$setup_exe" "$@" </dev/null >"$work/setup.out" 2>&1
+    setup_status=$?
+}
+
+step_logs() {
+    find "$1" -maxdepth 1 -regextype posix-extended -regex ".*/tesk_$2[0-9]{6}\.log" | sort
+}
+has_step_log() { [ -n "$(step_logs "$1" "$2")" ]; }
+
+# The processes of `program` in `folder` (Wine shows them by their Windows path); other tests'
+# programs elsewhere on the machine do not count.
+process_count() {
+    local program="$1" line count=0
+    while IFS= read -r line; do
+        case "$line" in
+            *"$windows_folder\\$program"* | *"$folder/$program"*) count=$((count + 1)) ;;
+        esac
+    done < <(pgrep -fa "$program" 2>/dev/null)
+    echo "$count"
+}
+keeper_count() { process_count Quorvel-keeper.exe; }
+watcher_count() { process_count Quorvel.exe; }
+one_keeper_and_one_watcher() { [ "$(keeper_count)" = 1 ] && [ "$(watcher_count)" = 1 ]; }
+no_quorvel_process() { [ "$(keeper_count)" = 0 ] && [ "$(watcher_count)" = 0 ]; }
+
+the_startup_shortcut() {
+    find "$WINEPREFIX/drive_c" -ipath '*/Start Menu/Programs/Startup/Quorvel.lnk' 2>/dev/null |
+        head -n1
+}
+
+# The uninstall entry's values as NAME=VALUE lines, from the machine's or the user's key.
+uninstall_values() {
+    local root
+    for root in HKLM HKCU; do
+        wine reg query "$root\\$uninstall_key" 2>/dev/null | tr -d '\r' |
+            awk '$2 ~ /^REG_/ { name = $1; type = $2; $1 = ""; $2 = "";
+                                sub(/^  */, ""); print name "=" $0 }'
+    done
+}
+uninstall_value() { uninstall_values | sed -n "s/^$1=//p" | head -n1; }
+has_no_uninstall_entry() { [ -z "$(uninstall_values)" ]; }
+
+# The target, arguments and working folder a .lnk file names (its LinkInfo and string data).
+shortcut_fields() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", data, 0x14)[0]
+at = 0x4C
+if flags & 0x01:  # an item ID list
+    at += 2 + struct.unpack_from("<H", data, at)[0]
+target = ""
+if flags & 0x02:  # LinkInfo
+    size, header, info_flags, _, base = struct.unpack_from("<IIIII", data, at)
+    if info_flags & 1:
+        end = data.index(b"\0", at + base)
+        target = data[at + base:end].decode("cp1252").rstrip("\0")
+    at += size
+unicode = bool(flags & 0x80)
+strings = {}
+for bit, name in ((0x04, "name"), (0x08, "relative"), (0x10, "folder"), (0x20, "arguments"),
+                  (0x40, "icon")):
+    if flags & bit:
+        count = struct.unpack_from("<H", data, at)[0]
+        width = 2 if unicode else 1
+        raw = data[at + 2:at + 2 + count * width]
+        strings[name] = raw.decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
+        at += 2 + count * width
+print("target=" + target)
+print("arguments=" + strings.get("arguments", ""))
+print("folder=" + strings.get("folder", ""))
+PY
+}
+
+show_state() {
+    echo "  setup status $setup_status, setup log:"
+    sed 's/^/    /' "$setup_log" 2>/dev/null
+    echo "  folder:"
+    ls -la "$folder" 2>/dev/null | sed 's/^/    /'
+    [ -f "$folder/quorvel-keeper.log" ] && sed 's/^/    keeper log: /' "$folder/quorvel-keeper.log"
+    echo "  processes:"
+    pgrep -fa 'Quorvel' | sed 's/^/    /'
+}
+
+# A program folder with the stand-in Tesk.exe.
+make_folder() {
+    folder="$work/$1"
+    mkdir -p "$folder"
+    cp "$fake_tesk_exe" "$folder/Tesk.exe"
+    windows_folder="$(windows_path "$folder")"
+}
+
+files_identical() {
+    local file
+    for file in "$@"; do
+        cmp -s "$work/kept/$(basename "$file")" "$file" || return 1
+    done
+}
+keep_copies() {
+    rm -rf "$work/kept"
+    mkdir -p "$work/kept"
+    cp -p "$@" "$work/kept/"
+}
+
+# --- 1. a folder without tesk.ini ---------------------------------------------------------------
+make_folder app
+
+begin_check ASilentInstallWritesTheSettingsAndStartsTheKeeper
+run_setup /S "/SOURCE=Model X100" /LANG=ANG "/D=$windows_folder"
+expect "status 0" equal "$setup_status" 0
+for program in "${programs[@]}"; do
+    expect "$program installed" test -f "$folder/$program"
+done
+expect "Quorvel.exe is the build's" cmp -s "$quorvel_exe" "$folder/Quorvel.exe"
+expect "Quorvel-keeper.exe is the build's" cmp -s "$keeper_exe" "$folder/Quorvel-keeper.exe"
+expect "Quorvel-probe.exe is the build's" cmp -s "$probe_exe" "$folder/Quorvel-probe.exe"
+expect "tesk.ini written in CR LF with the source and the language" \
+    equal "$(od -An -c "$folder/tesk.ini" | tr -s ' \n' ' ')" \
+    "$(printf 'ScanSource=Model X100\r\nlangue=ANG\r\n' | od -An -c | tr -s ' \n' ' ')"
+expect "Tesk.exe untouched" cmp -s "$fake_tesk_exe" "$folder/Tesk.exe"
+expect "the keeper and its watcher run" wait_until 20 one_keeper_and_one_watcher
+expect "a step-1 log within 30 s" wait_until 30 has_step_log "$folder" 1
+expect "the step-1 text in English" \
+    equal "$(cat "$(step_logs "$folder" 1 | head -n1)" 2>/dev/null)" $'Checking scanner\r'
+end_check
+
+begin_check TheStartupShortcutStartsTheKeeperWithTheLoopArgument
+shortcut="$(the_startup_shortcut)"
+expect "a Startup-folder shortcut Quorvel.lnk" test -f "$shortcut"
+fields="$(shortcut_fields "$shortcut" 2>&1)"
+expect "its target is the keeper: $fields" \
+    grep -qxF "target=$windows_folder\\Quorvel-keeper.exe" <<<"$fields"
+expect "its argument is x" grep -qxF "arguments=x" <<<"$fields"
+expect "it starts in the folder" grep -qxF "folder=$windows_folder" <<<"$fields"
+end_check
+
+begin_check TheUninstallEntryNamesTheProductAndItsUninstaller
+expect "DisplayName" equal "$(uninstall_value DisplayName)" "Quorvel"
+expect "DisplayVersion" equal "$(uninstall_value DisplayVersion)" "$quorvel_version"
+expect "Publisher" equal "$(uninstall_value Publisher)" "Lorvane"
+expect "InstallLocation" equal "$(uninstall_value InstallLocation)" "$windows_folder"
+expect "UninstallString" equal "$(uninstall_value UninstallString)" "\"$windows_folder\\uninstall.exe\""
+expect "QuietUninstallString" \
+    equal "$(uninstall_value QuietUninstallString)" "\"$windows_folder\\uninstall.exe\" /S"
+expect "EstimatedSize, in KB: $(uninstall_value EstimatedSize)" \
+    grep -qE '^0x[0-9a-f]*[1-9a-f][0-9a-f]*$' <<<"$(uninstall_value EstimatedSize)"
+end_check
+
+begin_check InstallingAgainReplacesTheProgramsAndKeepsTheRest
+keep_copies "$folder/tesk.ini" $(step_logs "$folder" '[0-9]')
+logs_before="$(step_logs "$folder" '[0-9]')"
+run_setup /S "/SOURCE=Other Scanner" /LANG=FRA "/D=$windows_folder"
+expect "status 0" equal "$setup_status" 0
+expect "the keeper was stopped first" grep -q 'Quorvel-keeper.exe --stop: status 0' "$setup_log"
+expect "tesk.ini unchanged" files_identical "$folder/tesk.ini"
+# shellcheck disable=SC2086
+expect "the step logs unchanged" files_identical $logs_before
+expect "one keeper and one watcher run again" wait_until 20 one_keeper_and_one_watcher
+sleep 3
+expect "and still one of each" one_keeper_and_one_watcher
+end_check
+
+begin_check ASilentUninstallRemovesWhatWasAddedAndKeepsTheRest
+keep_copies "$folder/tesk.ini" "$folder/Tesk.exe" $(step_logs "$folder" '[0-9]')
+logs_before="$(step_logs "$folder" '[0-9]')"
+timeout 60 wine "$folder/uninstall.exe" /S </dev/null >"$work/uninstall.out" 2>&1
+expect "uninstall.exe status 0" equal "$?" 0
+# The uninstaller runs on from a copy of itself in the temporary folder.
+expect "uninstall.exe removed within 30 s" wait_until 30 test ! -e "$folder/uninstall.exe"
+for program in Quorvel.exe Quorvel-keeper.exe Quorvel-probe.exe README.txt quorvel-keeper.log; do
+    expect "$program removed" wait_until 10 test ! -e "$folder/$program"
+done
+expect "the shortcut removed" test -z "$(the_startup_shortcut)"
+expect "the uninstall entry removed" has_no_uninstall_entry
+expect "no keeper or watcher left" wait_until 15 no_quorvel_process
+expect "tesk.ini and Tesk.exe kept" files_identical "$folder/tesk.ini" "$folder/Tesk.exe"
+# shellcheck disable=SC2086
+expect "every step log kept" files_identical $logs_before
+end_check
+
+# --- 2. a folder with its own tesk.ini ----------------------------------------------------------
+make_folder own-settings
+printf 'ScanSource=Model X100\r\nlangue=ANG\r\n; r\xe9glages du site\r\nExtra=1' >"$folder/tesk.ini"
+keep_copies "$folder/tesk.ini"
+
+begin_check AnExistingSettingsFileStaysByteIdenticalThroughInstallUpgradeAndUninstall
+run_setup /S "/SOURCE=Other Scanner" /NOSTART "/D=$windows_folder"
+expect "install: status 0" equal "$setup_status" 0
+expect "install: tesk.ini kept" files_identical "$folder/tesk.ini"
+expect "install: the setup log says so" grep -q 'tesk.ini is there: kept as it is' "$setup_log"
+sleep 2
+expect "/NOSTART: no keeper started" no_quorvel_process
+run_setup /S "/D=$windows_folder"
+expect "upgrade: status 0" equal "$setup_status" 0
+expect "upgrade: tesk.ini kept" files_identical "$folder/tesk.ini"
+expect "upgrade: the keeper runs" wait_until 20 one_keeper_and_one_watcher
+timeout 60 wine "$folder/uninstall.exe" /S </dev/null >"$work/uninstall.out" 2>&1
+expect "uninstall: done within 30 s" wait_until 30 test ! -e "$folder/Quorvel.exe"
+expect "uninstall: no process left" wait_until 15 no_quorvel_process
+expect "uninstall: tesk.ini kept" files_identical "$folder/tesk.ini"
+end_check
+
+# --- 3. refusals --------------------------------------------------------------------------------
+begin_check AFolderWithoutTeskOrABadCommandLineIsRefusedWithItsReason
+mkdir -p "$work/no-tesk"
+folder="$work/no-tesk"
+run_setup /S "/D=$(windows_path "$folder")"
+expect "no Tesk.exe: status 3" equal "$setup_status" 3
+expect "the reason in the setup log" grep -q 'error: there is no Tesk.exe in ' "$setup_log"
+expect "nothing installed" equal "$(ls -A "$folder")" ""
+run_setup /S /LANG=GER "/D=$(windows_path "$folder")"
+expect "/LANG=GER: status 2" equal "$setup_status" 2
+expect "the reason in the setup log" grep -q 'error: /LANG= takes ANG or FRA, not GER' "$setup_log"
+run_setup /S /FORCE /NOSTART /LANG=FRA "/D=$(windows_path "$folder")"
+expect "/FORCE installs without Tesk.exe" equal "$setup_status" 0
+expect "with the programs" test -f "$folder/Quorvel.exe"
+expect "without /SOURCE=, the first listed source in tesk.ini, and French logs" \
+    equal "$(od -An -c "$folder/tesk.ini" | tr -s ' \n' ' ')" \
+    "$(printf 'ScanSource=Model X100\r\nlangue=FRA\r\n' | od -An -c | tr -s ' \n' ' ')"
+expect "the setup log says which source it took" \
+    grep -q 'the first listed source taken: Model X100' "$setup_log"
+timeout 60 wine "$folder/uninstall.exe" /S </dev/null >/dev/null 2>&1
+expect "and uninstalls again" wait_until 30 test ! -e "$folder/Quorvel.exe"
+end_check
+
+finish_checks
