@@ -16,6 +16,11 @@ install(TARGETS quorvel quorvel-probe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR
 if(TARGET quorvel-keeper)
     install(TARGETS quorvel-keeper RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The X11 window system, loaded by the watcher from its own folder when a display is set:
+# quorvel-deploy copies it from here into the program folder with the programs.
+if(TARGET quorvel_x11_module)
+    install(TARGETS quorvel_x11_module LIBRARY DESTINATION lib/quorvel)
+endif()
 install(PROGRAMS ${QUORVEL_DEPLOY_DIR}/deploy-linux.sh
         DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME quorvel-deploy)
 # systemd looks for user units under lib/systemd/user of the prefix, never a multiarch folder.
@@ -53,5 +58,6 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Only the files above: not the tests' libraries or GoogleTest.
 set(CPACK_COMPONENTS_ALL Unspecified)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Quorvel;Unspecified;/")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -39,6 +39,18 @@ program_source() {
     echo "${QUORVEL_PROGRAMS:-$here}"
 }
 
+# The watcher's X11 window system, a module it loads from its own folder when a display is set:
+# beside the programs in a build folder, in lib/quorvel of an installation.
+x11_module_source() {
+    local candidate
+    for candidate in "$(program_source)/libquorvel-x11.so" "$here/../lib/quorvel/libquorvel-x11.so"; do
+        if [ -f "$candidate" ]; then
+            echo "$candidate"
+            return
+        fi
+    done
+}
+
 autostart_template() {
     local candidate
     for candidate in "$here/../share/quorvel/quorvel-autostart.desktop.in" \
@@ -133,6 +145,14 @@ copy_programs() {
         install -m 0755 "$source/$program" "$folder/.$program.new"
         mv -f "$folder/.$program.new" "$folder/$program"
     done
+    local module
+    module="$(x11_module_source)"
+    if [ -n "$module" ]; then
+        install -m 0644 "$module" "$folder/.libquorvel-x11.so.new"
+        mv -f "$folder/.libquorvel-x11.so.new" "$folder/libquorvel-x11.so"
+    else
+        echo "quorvel-deploy: no libquorvel-x11.so found: the watcher will run without windows" >&2
+    fi
 }
 
 # --- the two commands ------------------------------------------------------------------------
@@ -190,6 +210,7 @@ undeploy() {
     for program in "${programs[@]}"; do
         rm -f "$folder/$program" "$folder/.$program.new"
     done
+    rm -f "$folder/libquorvel-x11.so" "$folder/.libquorvel-x11.so.new"
     rm -f "$folder/quorvel-keeper.log" "$folder/quorvel-keeper.lock"
     echo "quorvel-deploy: Quorvel removed from $folder (tesk.ini, Tesk.exe and logs kept)"
 }
