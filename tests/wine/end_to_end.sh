@@ -20,20 +20,8 @@
 # checks as GoogleTest does, so the runner counts them with the unit tests.
 set -uo pipefail
 
-build_dir="$(cd "$1" && pwd)"
-source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-# shellcheck source=wine_session.sh
-source "$source_dir/tests/wine/wine_session.sh"
-# quorvel_exe, fake_tesk_exe, virtual_ds
-# shellcheck disable=SC1091
-source "$build_dir/tests/wine/end_to_end_programs.sh"
-
-own_session=0
-if [ -z "${WINEPREFIX:-}" ]; then
-    use_wine_prefix "$build_dir/wine-prefix"
-    start_wine_session || exit 1
-    own_session=1
-fi
+# shellcheck source=script_setup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/script_setup.sh" "$1"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-end-to-end.XXXXXX")"
 app="$work/app"          # the program folder: Quorvel.exe, Tesk.exe, tesk.ini, the step logs

@@ -18,23 +18,11 @@
 # of its own in BUILD_DIR/wine-prefix. Prints its checks as GoogleTest does.
 set -uo pipefail
 
-build_dir="$(cd "$1" && pwd)"
-source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-# shellcheck source=wine_session.sh
-source "$source_dir/tests/wine/wine_session.sh"
-# quorvel_exe, keeper_exe, probe_exe, fake_tesk_exe, virtual_ds, setup_exe
-# shellcheck disable=SC1091
-source "$build_dir/tests/wine/end_to_end_programs.sh"
+# shellcheck source=script_setup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/script_setup.sh" "$1"
 check_suite=Installer
 # shellcheck source=checks.sh
 source "$source_dir/tests/wine/checks.sh"
-
-own_session=0
-if [ -z "${WINEPREFIX:-}" ]; then
-    use_wine_prefix "$build_dir/wine-prefix"
-    start_wine_session || exit 1
-    own_session=1
-fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-installer.XXXXXX")"
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel'

@@ -10,22 +10,11 @@
 # starts one of its own in BUILD_DIR/wine-prefix.
 set -uo pipefail
 
-build_dir="$(cd "$1" && pwd)"
-source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-# shellcheck source=wine_session.sh
-source "$source_dir/tests/wine/wine_session.sh"
-# shellcheck disable=SC1091
-source "$build_dir/tests/wine/end_to_end_programs.sh"
+# shellcheck source=script_setup.sh
+source "$(dirname "${BASH_SOURCE[0]}")/script_setup.sh" "$1"
 check_suite=ProbeUnderWine
 # shellcheck source=checks.sh
 source "$source_dir/tests/wine/checks.sh"
-
-own_session=0
-if [ -z "${WINEPREFIX:-}" ]; then
-    use_wine_prefix "$build_dir/wine-prefix"
-    start_wine_session || exit 1
-    own_session=1
-fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-probe.XXXXXX")"
 manager="$WINEPREFIX/drive_c/windows/twain_32.dll"
