@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     (void)argv;
     // Before anything is opened: nothing may take the place of standard error.
     platform::prepareProcess();
-    // Settings names are compared under the user's locale.
+    // Settings names are compared, and system errors said, under the user's locale.
     platform::useUserLocale();
     // A crash inside a driver ends the process at once, for the keeper to start it again.
     platform::endProcessOnCrash(watcher::endOnCrash);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/failure.h"
+#include "platform/posix/user_locale.h"
 
 namespace platform {
 namespace {
@@ -83,6 +84,8 @@ void removeOldFile(const std::string& path) {
 }  // namespace
 
 std::string systemErrorText(int errorCode) {
+    // The text is in the user's language when the program asked for it.
+    posix::loadUserLocaleIfWanted();
     char buffer[256] = {};
     // The GNU strerror_r may return a static text instead of filling the buffer.
     const char* text = strerror_r(errorCode, buffer, sizeof buffer);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/files.h"
 
 namespace platform {
 
@@ -28,7 +29,7 @@ InstanceLock::~InstanceLock() {
 std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
-        throw Failure("cannot open " + path + ": " + std::strerror(errno));
+        throw Failure("cannot open " + path + ": " + systemErrorText(errno));
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);

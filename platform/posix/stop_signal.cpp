@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/posix/wake_pipe.h"
 
 namespace platform {
@@ -33,7 +33,7 @@ void listenForStopRequests() {
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         if (::sigaction(signal, &action, nullptr) != 0) {
-            throw Failure("cannot catch stop signals: " + std::string(std::strerror(errno)));
+            throw Failure("cannot catch stop signals: " + systemErrorText(errno));
         }
     }
 }

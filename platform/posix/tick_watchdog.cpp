@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/files.h"
 
 namespace platform {
 
@@ -33,7 +33,7 @@ void setTimer(timer_t timer, std::chrono::milliseconds delay) {
     when.it_value.tv_sec = static_cast<time_t>(delay.count() / 1000);
     when.it_value.tv_nsec = static_cast<long>(delay.count() % 1000) * 1'000'000L;
     if (::timer_settime(timer, 0, &when, nullptr) != 0) {
-        throw Failure("cannot set the tick watchdog: " + std::string(std::strerror(errno)));
+        throw Failure("cannot set the tick watchdog: " + systemErrorText(errno));
     }
 }
 
@@ -56,7 +56,7 @@ void TickWatchdog::arm(std::chrono::milliseconds limit) {
         notification.sigev_notify_function = onExpiry;
         notification.sigev_value.sival_ptr = state_.get();
         if (::timer_create(CLOCK_MONOTONIC, &notification, &state_->timer) != 0) {
-            throw Failure("cannot create the tick watchdog: " + std::string(std::strerror(errno)));
+            throw Failure("cannot create the tick watchdog: " + systemErrorText(errno));
         }
         state_->created = true;
     }

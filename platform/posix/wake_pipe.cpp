@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/files.h"
 
 namespace platform::posix {
 namespace {
@@ -18,7 +18,7 @@ int wakeEnds[2] = {-1, -1};
 
 int wakeReadDescriptor() {
     if (wakeEnds[0] < 0 && ::pipe2(wakeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw Failure("cannot create a pipe for signals: " + std::string(std::strerror(errno)));
+        throw Failure("cannot create a pipe for signals: " + systemErrorText(errno));
     }
     return wakeEnds[0];
 }

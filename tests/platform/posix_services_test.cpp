@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 
 #include <cfenv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "child_process.h"
@@ -18,6 +21,7 @@
 #include "platform/program_folder.h"
 #include "platform/shell.h"
 #include "platform/text_compare.h"
+#include "platform/user_locale.h"
 #include "temp_folder.h"
 
 namespace platform {
@@ -162,6 +166,41 @@ TEST(PosixProcess, CaseInsensitiveComparisonIsWholeText) {
     EXPECT_TRUE(equalIgnoringCase("", ""));
     EXPECT_FALSE(equalIgnoringCase("ScanSource", "ScanSource "));
     EXPECT_FALSE(equalIgnoringCase("Tesk", "Tesk2"));
+}
+
+// Whether a locale's tables are mapped into this process.
+bool localeTablesMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("/usr/lib/locale/") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A watcher that meets no error must not carry the locale's tables; one that reports an error
+// must report it in the user's language.
+TEST(PosixLocale, TheUserLocaleIsLoadedWhenAnErrorTextIsFirstAskedForNotBefore) {
+    if (!std::filesystem::exists("/usr/lib/locale/C.utf8")) {
+        GTEST_SKIP() << "the C.UTF-8 locale is not installed in /usr/lib/locale";
+    }
+    EXPECT_EXIT(
+        {
+            ::setenv("LC_ALL", "C.UTF-8", 1);
+            useUserLocale();
+            const bool mappedAtStart = localeTablesMapped();
+            const bool compared = equalIgnoringCase("ScanSource", "SCANSOURCE");
+            const bool mappedAfterCompare = localeTablesMapped();
+            const bool texted = !systemErrorText(ENOENT).empty();
+            const bool mappedAfterText = localeTablesMapped();
+            std::_Exit((mappedAtStart ? 1 : 0) | (mappedAfterCompare ? 2 : 0) |
+                       (mappedAfterText ? 0 : 4) | (compared && texted ? 0 : 8));
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "1: mapped at start, 2: mapped by a comparison of ASCII names, 4: not mapped by an "
+           "error text, 8: a wrong result";
 }
 
 TEST(PosixShell, StartsTheProgramWithoutItsTrailingBlankWithGoInTheCurrentFolder) {

@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Comparison{"a letter less", "ScanSource", "ScanSourc", false},
                       Comparison{"a digit more", "Tesk", "Tesk2", false},
                       Comparison{"another last letter", "langue", "langua", false},
-                      Comparison{"empty and a blank", "", " ", false}),
+                      Comparison{"empty and a blank", "", " ", false},
+                      Comparison{"brackets are no letters", "[", "{", false},
+                      Comparison{"an at sign is no letter", "@", "`", false}),
     testing_support::PrintedCaseName());
 
 // The local time, field by field, so that readings can be ordered.
