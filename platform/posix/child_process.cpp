@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/posix/wake_pipe.h"
 #include "platform/stop_signal.h"
 
@@ -117,13 +118,13 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     int errorPipe[2];
     int startPipe[2];  // carries errno when the exec fails; closed by a successful exec
     if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
-        throw Failure("cannot create a pipe: " + std::string(std::strerror(errno)));
+        throw Failure("cannot create a pipe: " + systemErrorText(errno));
     }
     if (::pipe2(startPipe, O_CLOEXEC) != 0) {
         const int error = errno;
         ::close(errorPipe[0]);
         ::close(errorPipe[1]);
-        throw Failure("cannot create a pipe: " + std::string(std::strerror(error)));
+        throw Failure("cannot create a pipe: " + systemErrorText(error));
     }
     const pid_t keeper = ::getpid();
     const pid_t pid = ::fork();
@@ -136,7 +137,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (pid < 0) {
         ::close(errorPipe[0]);
         ::close(startPipe[0]);
-        throw Failure("cannot start " + program + ": " + std::strerror(forkError));
+        throw Failure("cannot start " + program + ": " + systemErrorText(forkError));
     }
     int execError = 0;
     ssize_t count = 0;
@@ -147,7 +148,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (count == sizeof execError) {
         ::close(errorPipe[0]);
         reap(pid, 0);
-        throw Failure("cannot start " + program + ": " + std::strerror(execError));
+        throw Failure("cannot start " + program + ": " + systemErrorText(execError));
     }
     ::fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
     state_->pid = pid;
@@ -173,11 +174,16 @@ std::optional<ProcessEnd> ChildProcess::wait(std::chrono::milliseconds limit,
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         posix::drainWakes();
+        const std::size_t before = errorOutput.size();
         if (state_->errorOutput >= 0) {
             readErrorOutput(*state_, errorOutput);
         }
         if (!state_->end) {
             state_->end = reap(state_->pid, WNOHANG);
+        }
+        // What a running child wrote goes to the caller now, not when the child ends.
+        if (!state_->end && errorOutput.size() > before) {
+            return std::nullopt;
         }
         // The pipe is read to its end, unless something the child started holds it open.
         if (state_->end && state_->errorOutput < 0) {

@@ -177,6 +177,7 @@ std::optional<ProcessEnd> ChildProcess::wait(std::chrono::milliseconds limit,
     const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(limit.count());
     for (;;) {
         bool readerDone = false;
+        const std::size_t before = errorOutput.size();
         takeOutput(*state_, errorOutput, readerDone);
         if (!state_->end && ::WaitForSingleObject(state_->process, 0) == WAIT_OBJECT_0) {
             DWORD code = 0;
@@ -186,8 +187,9 @@ std::optional<ProcessEnd> ChildProcess::wait(std::chrono::milliseconds limit,
             ::WaitForSingleObject(state_->reader, kReaderFinishMs);
             takeOutput(*state_, errorOutput, readerDone);
         }
+        // What a running child wrote goes to the caller now, not when the child ends.
         const ULONGLONG now = ::GetTickCount64();
-        if (state_->end || now >= deadline || stopRequested()) {
+        if (state_->end || errorOutput.size() > before || now >= deadline || stopRequested()) {
             return state_->end;
         }
         HANDLE handles[3] = {state_->process, state_->outputWaiting, win32::stopEvent()};

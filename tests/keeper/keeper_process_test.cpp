@@ -131,6 +131,17 @@ TEST_F(KeeperProcess, ATickPastItsLimitEndsTheWatcherWithCodeThreeAndItIsRestart
     EXPECT_TRUE(running->running());
 }
 
+TEST_F(KeeperProcess, WhatTheWatcherSaysOnStandardErrorIsLoggedWhileItRuns) {
+    // A source that refuses to close makes the watcher say so once, at its first check.
+    useScanner("MSG_CLOSEDS = rc TWRC_FAILURE\n");
+    auto running = keeper({"x"});
+    ASSERT_TRUE(eventually([&] { return watchersStarted(1); }, 10s));
+    EXPECT_TRUE(eventually(
+        [&] { return logHas(" stderr: quorvel: the TWAIN source refused to close"); }, 20s))
+        << log();
+    EXPECT_FALSE(processGone(watcherIds()[0])) << "logged only once the watcher had ended";
+}
+
 TEST_F(KeeperProcess, WhenTheWatcherEndsNormallyTheKeeperEndsWithZero) {
     // Without an argument the watcher makes its one check and ends.
     auto once = keeper({});

@@ -6,7 +6,9 @@
 #      no dialog; the keeper logs the end and what the watcher wrote to standard error, and
 #      starts it again after 1 s;
 #   2. the restarted watcher sees the paper: a step-2 log and Tesk.exe started with GO;
-#   3. Quorvel-keeper.exe --stop ends the keeper and its watcher; a second --stop has nothing to do.
+#   3. what the running watcher writes to standard error (here its complaint about a tick limit
+#      that is no number) reaches the keeper's log while it runs, not when it ends;
+#   4. Quorvel-keeper.exe --stop ends the keeper and its watcher; a second --stop has nothing to do.
 #
 #   bash tests/wine/keeper_under_wine.sh BUILD_DIR
 #
@@ -77,6 +79,7 @@ touch "$work/paper"
 QUORVEL_SIM_CONFIG="$(windows_path "$work/scanner.conf")"
 export QUORVEL_SIM_CONFIG
 unset QUORVEL_SIM_TRACE
+export QUORVEL_TICK_LIMIT_S=abc
 
 (cd "$app" && exec wine "$app/Quorvel-keeper.exe" x) </dev/null >"$work/keeper.out" 2>&1 &
 keeper_pid=$!
@@ -97,6 +100,16 @@ expect "Tesk.exe started within 20 s" wait_until 20 has_runs 1
 expect "a step-2 log" step_log_holding 2 '^Paper detect, start scanning$'
 expect "Tesk.exe started with GO" grep -q ' GO' "$app/tesk-runs.txt"
 expect "the keeper still runs" kill -0 "$keeper_pid"
+end_check
+
+# Each watcher complains once about the tick limit it was given and goes on with the default.
+complaints_logged() {
+    [ "$(keeper_log | grep -cE '^[-0-9 :]+ watcher [0-9]+ stderr: quorvel: QUORVEL_TICK_LIMIT_S="abc" ')" -ge "$1" ]
+}
+begin_check WhatTheRunningWatcherSaysIsLoggedWhileItRuns
+expect "the restarted watcher's complaint, logged within 20 s" wait_until 20 complaints_logged 2
+expect "while that watcher runs: one end logged" \
+    equal "$(keeper_log | grep -cE '^[-0-9 :]+ watcher [0-9]+ ended: ')" 1
 end_check
 
 begin_check StopEndsTheKeeperAndItsWatcher
