@@ -12,10 +12,13 @@
 # memory and the open descriptors of the last watcher (the one that ran since the crash) are
 # flat from its second minute to the end; it prints the figures.
 #
-# The address sanitizer keeps a small quarantine (1 MiB; the default of 256 MiB would fill for
-# hours, about 65 KiB a tick, and look like a leak) so that memory settles within the first
-# minute, and leaves SIGSEGV alone (handle_segv=0): the injected crash is a plain death by the
-# signal, which the keeper logs, while any report is a real finding. At the end tesk.ini is
+# The address sanitizer runs without its quarantine of freed memory: at this rate of frees
+# even a quarantine of 1 MiB (with the per-thread one beside it) was still filling after ten
+# minutes, some 200 KiB a minute, and looked like a leak, while the same soak with the default
+# build stays flat to the kilobyte; with no quarantine the sanitized watcher is flat from its
+# first minute. Use-after-free is left to the tests, which run with the full quarantine. It
+# also leaves SIGSEGV alone (handle_segv=0): the injected crash is a plain death by the signal,
+# which the keeper logs, while any report is a real finding. At the end tesk.ini is
 # removed, so the last watcher ends normally and the leak checker runs; the keeper then ends
 # by itself.
 set -euo pipefail
@@ -54,7 +57,7 @@ cap ICAP_YRESOLUTION = range fix32 50 1200 1 300 300
 cap ICAP_GAMMA = onevalue fix32 2.2'
 faults=(
     ""
-    "MSG_CLOSEDS = rc TWRC_FAILURE"
+    "MSG_CLOSEDS = rc TWRC_FAILURE, once refused-close"
     ""
     "MSG_OPENDS = rc TWRC_FAILURE"
     "get ICAP_XRESOLUTION = fpunmask sse"
@@ -67,7 +70,7 @@ configure "get CAP_FEEDERLOADED = crash, once crashed"
 export QUORVEL_TWAIN_DSM="$PWD/build/sanitize/tools/libquorvel-simdsm.so"
 export QUORVEL_SIM_CONFIG="$work/scanner.conf"
 unset QUORVEL_SIM_TRACE DISPLAY
-export ASAN_OPTIONS="handle_segv=0:quarantine_size_mb=1:detect_leaks=1"
+export ASAN_OPTIONS="handle_segv=0:quarantine_size_mb=0:thread_local_quarantine_size_kb=0:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1"
 
 (cd "$work" && exec ./quorvel-keeper x) 2>"$work/keeper-stderr" &
@@ -90,7 +93,10 @@ while :; do
     # Paper in every 7 s (Tesk.exe takes it out again).
     if [ $((elapsed % 7)) -eq 0 ]; then touch "$work/paper"; fi
     if [ "$elapsed" -ge 30 ] && [ $((elapsed % fault_every)) -eq 0 ]; then
-        configure "${faults[$((fault % ${#faults[@]}))]}"
+        # A marker per round, so that each round's refused close happens once: a source that
+        # kept refusing would keep the manager open, and the scanner would never read its
+        # next configuration (it reads it as the manager opens).
+        configure "${faults[$((fault % ${#faults[@]}))]//refused-close/refused-close-${fault}}"
         fault=$((fault + 1))
     fi
     if [ $((elapsed % sample_every)) -eq 0 ]; then
@@ -170,6 +176,12 @@ else
 fi
 if ! tail -n1 "$log" | grep -q 'ended: the watcher ended normally$'; then
     echo "soak-keeper: the keeper did not end with the watcher's normal end" >&2
+    status=1
+fi
+# Paper comes every 7 s and the faults keep it from being seen for a part of each round; a
+# watcher that goes on seeing it starts Tesk.exe far more often than every 20 s.
+if [ "$launches" -lt $((seconds / 20)) ]; then
+    echo "soak-keeper: only ${launches} launches: the watcher stopped seeing the paper" >&2
     status=1
 fi
 if [ "$abnormal" -lt 1 ]; then
