@@ -14,21 +14,18 @@
 namespace platform {
 namespace {
 
-std::atomic<bool>& userLocaleWanted() {
-    static std::atomic<bool> wanted{false};
-    return wanted;
-}
+std::atomic<bool> userLocaleWanted{false};
 
 }  // namespace
 
 void useUserLocale() {
-    userLocaleWanted() = true;
+    userLocaleWanted = true;
 }
 
 namespace posix {
 
 void loadUserLocaleIfWanted() {
-    if (!userLocaleWanted()) {
+    if (!userLocaleWanted) {
         return;
     }
     static std::once_flag loaded;
