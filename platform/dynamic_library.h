@@ -9,6 +9,12 @@ using EntryAddress = void*;
 // The path of the TWAIN data source manager library of this machine.
 std::string twainManagerPath();
 
+// When this build's manager is missing and the build reports it at every tick (the 64-bit
+// Windows build, whose manager comes only with a scanner's driver): the words that say so and
+// name the path. Empty when the manager is there, and always in builds that keep its absence
+// quiet.
+std::string missingTwainManagerText();
+
 // True when a regular file (not a directory) exists at `path`.
 bool isRegularFile(const std::string& path);
 

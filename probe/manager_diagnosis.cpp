@@ -9,7 +9,8 @@ std::string managerFailureText(const std::string& managerPath,
                                const twain::TIETwainManagerLink& link) {
     const std::string path = visibleText(managerPath);
     if (!platform::isRegularFile(managerPath)) {
-        return "no TWAIN data source manager at " + path;
+        const std::string missing = platform::missingTwainManagerText();
+        return missing.empty() ? "no TWAIN data source manager at " + path : missing;
     }
     if (link.library == nullptr) {
         return "the TWAIN data source manager " + path +

@@ -11,13 +11,24 @@
 set -uo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="$source_dir/build/windows"
+# `windows` (the default) or `windows64`: the 64-bit programs run in a 64-bit prefix, through the
+# TWAIN Working Group's TWAINDSM.DLL.
+preset="${1:-windows}"
+case "$preset" in
+windows) bits=32 ;;
+windows64) bits=64 ;;
+*)
+    echo "run-windows-tests: unknown preset $preset (windows or windows64)" >&2
+    exit 2
+    ;;
+esac
+build_dir="$source_dir/build/$preset"
 jobs="${QUORVEL_JOBS:-2}"
 per_executable_timeout="${QUORVEL_WINE_TEST_TIMEOUT:-300}"
 
 # shellcheck source=../tests/wine/wine_session.sh
 source "$source_dir/tests/wine/wine_session.sh"
-use_wine_prefix "$build_dir/wine-prefix"
+use_wine_prefix "$build_dir/wine-prefix" "$bits"
 trap stop_wine_session EXIT
 
 now() { wine_session_now; }
@@ -41,7 +52,7 @@ bash "$source_dir/tools/install-windows-deps.sh" || exit 1
 
 # --- build ---------------------------------------------------------------------------------
 build_log="$(mktemp)"
-if ! (cd "$source_dir" && cmake --preset windows && cmake --build "$build_dir" -j"$jobs" &&
+if ! (cd "$source_dir" && cmake --preset "$preset" && cmake --build "$build_dir" -j"$jobs" &&
     cmake --build "$build_dir" --target installer) >"$build_log" 2>&1; then
     cat "$build_log"
     rm -f "$build_log"
@@ -69,7 +80,9 @@ total_passed=0
 total_failed=0
 total_skipped=0
 failed_executables=()
-runs=$((${#executables[@]} + 4))  # and the four whole-program scripts
+scripts=4
+[ "$bits" = 64 ] && scripts=3  # the installer is the 32-bit build's
+runs=$((${#executables[@]} + scripts))  # and the whole-program scripts
 index=0
 
 # Runs one test program (a name for it, the folder to run it from, then the command and its
@@ -121,7 +134,9 @@ run_tests_of quorvel_probe_under_wine "$build_dir" \
 run_tests_of quorvel_keeper_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/keeper_under_wine.sh" "$build_dir"
 # The installer: install, upgrade and uninstall, silent, in this session's prefix.
-run_tests_of quorvel_installer "$build_dir" bash "$source_dir/tests/wine/installer.sh" "$build_dir"
+if [ "$bits" = 32 ]; then
+    run_tests_of quorvel_installer "$build_dir" bash "$source_dir/tests/wine/installer.sh" "$build_dir"
+fi
 wineserver -k >/dev/null 2>&1 || true
 
 total=$((total_passed + total_failed))

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/dynamic_library.h"
 #include "platform/failure.h"
 #include "platform/message_queue.h"
 #include "platform/program_folder.h"
@@ -84,6 +85,7 @@ void TForm1::checkFeeder(std::int32_t& step, TextLines& logText) {
         // Its creation failed at start (the failure was reported then); try again.
         params_ = options_.makeFeeder();
     }
+    failWhenManagerMissing();
     params_->SelectSourceByName(settings_.value("ScanSource"));
     step = 1;
     logText = {stepOneText(language())};
@@ -97,9 +99,22 @@ void TForm1::checkFeeder(std::int32_t& step, TextLines& logText) {
     }
 }
 
+// A build whose manager comes only with a scanner's driver says that it is missing, naming its
+// path, as the tick's failure (and on standard error once per streak) rather than watch an empty
+// list in silence. Other builds keep today's quiet tick.
+void TForm1::failWhenManagerMissing() {
+    const std::string missing = platform::missingTwainManagerText();
+    if (missing.empty()) {
+        missingManager_.ended();
+        return;
+    }
+    missingManager_.failed(missing);
+    throw platform::Failure(missing);
+}
+
 void TForm1::writeLog(std::int32_t step, const TextLines& logText) {
     writeStepLog(folder(), step, logText);
-    unwritableLog_.written();
+    unwritableLog_.ended();
 }
 
 // A failure log that cannot be written either (a full disk, a read-only folder) ends the tick

@@ -11,10 +11,10 @@
 #include "watcher/scanner_feeder.h"
 #include "watcher/settings.h"
 #include "watcher/step_log.h"
+#include "watcher/streak_notice.h"
 #include "watcher/text_lines.h"
 #include "watcher/tick_watchdog.h"
 #include "watcher/timer.h"
-#include "watcher/unwritable_log_notice.h"
 
 namespace watcher {
 
@@ -40,6 +40,7 @@ class TForm1 {
     void FormCreate();
     bool scanningProgramRunning() const;
     void checkFeeder(std::int32_t& step, TextLines& logText);
+    void failWhenManagerMissing();
     void writeLog(std::int32_t step, const TextLines& logText);
     void writeFailureLog(std::int32_t step, TextLines& logText, const std::exception& failure);
     Language language() const;
@@ -51,7 +52,8 @@ class TForm1 {
     platform::WindowHandle handle_ = platform::kNoWindow;
     std::unique_ptr<ScannerFeeder> params_;
     Settings settings_;
-    UnwritableLogNotice unwritableLog_;
+    StreakNotice unwritableLog_;
+    StreakNotice missingManager_;
     TickWatchdog tickWatchdog_{[this] { return folder(); }};
 };
 

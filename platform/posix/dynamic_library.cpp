@@ -55,4 +55,9 @@ void freeLibrary(LibraryHandle library) {
     }
 }
 
+// A missing manager stays the quiet empty listing it has always been here.
+std::string missingTwainManagerText() {
+    return {};
+}
+
 }  // namespace platform

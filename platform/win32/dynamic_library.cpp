@@ -5,26 +5,62 @@
 namespace platform {
 namespace {
 
-constexpr UINT kWindowsDirectoryCapacity = 256;
+constexpr UINT kFolderCapacity = 256;
 
 // No box for a file that cannot be opened.
 constexpr UINT kQuietErrorMode = 0x8000;
 
-std::string windowsDirectory() {
-    char buffer[kWindowsDirectoryCapacity] = {};
-    const UINT length = ::GetWindowsDirectoryA(buffer, kWindowsDirectoryCapacity);
-    // A longer folder does not fit and leaves nothing in the buffer.
-    return std::string(buffer, length < kWindowsDirectoryCapacity ? length : 0);
+// A longer folder does not fit and leaves nothing in the buffer.
+std::string folderText(const char* buffer, UINT length) {
+    return std::string(buffer, length < kFolderCapacity ? length : 0);
 }
+
+std::string inFolder(std::string folder, const char* file) {
+    if (!folder.empty() && folder.back() != ':') {
+        folder += '\\';
+    }
+    return folder + file;
+}
+
+#if defined(_WIN64)
+// Windows has no 64-bit TWAIN_32.DLL: a 64-bit program sees 64-bit drivers only through the
+// TWAIN 2 manager, which their installers put in the system folder. It is named by its full
+// path there, so a DLL of the same name beside the program or on the search path is never
+// loaded in its place.
+std::string systemFolderManagerPath() {
+    char buffer[kFolderCapacity] = {};
+    return inFolder(folderText(buffer, ::GetSystemDirectoryA(buffer, kFolderCapacity)),
+                    "TWAINDSM.DLL");
+}
+#else
+std::string windowsFolderManagerPath() {
+    char buffer[kFolderCapacity] = {};
+    return inFolder(folderText(buffer, ::GetWindowsDirectoryA(buffer, kFolderCapacity)),
+                    "TWAIN_32.DLL");
+}
+#endif
 
 }  // namespace
 
 std::string twainManagerPath() {
-    std::string path = windowsDirectory();
-    if (!path.empty() && path.back() != ':') {
-        path += '\\';
+#if defined(_WIN64)
+    return systemFolderManagerPath();
+#else
+    return windowsFolderManagerPath();
+#endif
+}
+
+std::string missingTwainManagerText() {
+#if defined(_WIN64)
+    const std::string path = twainManagerPath();
+    if (isRegularFile(path)) {
+        return {};
     }
-    return path + "TWAIN_32.DLL";
+    return "the TWAIN 2 data source manager is not installed: there is no " + path;
+#else
+    // A missing TWAIN_32.DLL stays the quiet empty listing it has always been.
+    return {};
+#endif
 }
 
 bool isRegularFile(const std::string& path) {

@@ -130,6 +130,34 @@ _quorvelRunInCrashFrame:
 void runInCrashFrame(void (*body)(void*), void* context) {
     quorvelRunInCrashFrame(body, context);
 }
+#elif defined(__x86_64__)
+// runInCrashFrame(body, context): a function whose unwind information names the handler, so
+// that the system's dispatch, walking the frames up from the driver's, calls it before the
+// frames of DispatchMessage. 64-bit Windows may swallow an exception at the kernel boundary of
+// a timer procedure, so the frame must stand inside the procedure, not around the dispatch.
+extern "C" void quorvelRunInCrashFrame(void (*body)(void*), void* context);
+asm(R"(
+    .text
+    .globl quorvelRunInCrashFrame
+    .def quorvelRunInCrashFrame; .scl 2; .type 32; .endef
+    .seh_proc quorvelRunInCrashFrame
+quorvelRunInCrashFrame:
+    subq $40, %rsp
+    .seh_stackalloc 40
+    .seh_endprologue
+    .seh_handler quorvelCrashFrameHandler, @except
+    movq %rcx, %rax
+    movq %rdx, %rcx
+    callq *%rax
+    nop
+    addq $40, %rsp
+    ret
+    .seh_endproc
+)");
+
+void runInCrashFrame(void (*body)(void*), void* context) {
+    quorvelRunInCrashFrame(body, context);
+}
 #else
 void runInCrashFrame(void (*body)(void*), void* context) {
     body(context);

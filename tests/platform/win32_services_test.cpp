@@ -79,11 +79,20 @@ TEST(Win32Files, SystemTextsComeFromTheSystemsMessages) {
     EXPECT_EQ(systemErrorText(0x3FFFFFF0), "") << "a code without a text";
 }
 
+#if defined(_WIN64)
+TEST(Win32DynamicLibrary, TheManagerIsTwaindsmInTheSystemFolder) {
+    char folder[MAX_PATH] = {};
+    ASSERT_GT(::GetSystemDirectoryA(folder, MAX_PATH), 0U);
+    EXPECT_EQ(twainManagerPath(), std::string(folder) + "\\TWAINDSM.DLL");
+}
+#else
 TEST(Win32DynamicLibrary, TheManagerIsTwain32InTheWindowsFolder) {
     char folder[MAX_PATH] = {};
     ASSERT_GT(::GetWindowsDirectoryA(folder, MAX_PATH), 0U);
     EXPECT_EQ(twainManagerPath(), std::string(folder) + "\\TWAIN_32.DLL");
+    EXPECT_EQ(missingTwainManagerText(), "") << "a missing TWAIN_32.DLL stays quiet";
 }
+#endif
 
 TEST(Win32DynamicLibrary, TheSystemsOwnManagerLoadsAndHasItsEntry) {
     const std::string path = twainManagerPath();

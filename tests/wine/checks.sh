@@ -69,3 +69,4 @@ wait_until() {
 
 equal() { [ "$1" = "$2" ]; }
 contains() { [[ "$1" == *"$2"* ]]; }
+no_line_matching() { ! grep -qE "$1" <<<"$2"; }

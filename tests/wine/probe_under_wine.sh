@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quorvel-probe under Wine: the real Quorvel-probe.exe, beside a tesk.ini, through Wine's own
 # TWAIN_32.DLL to the virtual data source installed as sane.ds (Wine lists its GPhoto2 source
-# after it). Checks that it lists the sources, explains the selection by each pass, prints the
+# after it), or for the 64-bit build through the TWAIN Working Group's TWAINDSM.DLL to the
+# virtual source in twain_64 (Wine's camera source left out). Checks that it lists the sources, explains the selection by each pass, prints the
 # snapshot with paper and without, and reports a missing manager in one line with status 3.
 #
 #   bash tests/wine/probe_under_wine.sh BUILD_DIR
@@ -17,9 +18,9 @@ check_suite=ProbeUnderWine
 source "$source_dir/tests/wine/checks.sh"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-probe.XXXXXX")"
-manager="$WINEPREFIX/drive_c/windows/twain_32.dll"
+manager="$(twain_manager_file)"
 finish() {
-    [ -f "$work/twain_32.dll" ] && mv "$work/twain_32.dll" "$manager"
+    [ -f "$work/manager.dll" ] && mv "$work/manager.dll" "$manager"
     rm -rf "$work"
     if [ "$own_session" -eq 1 ]; then
         stop_wine_session
@@ -57,10 +58,15 @@ show_state() {
 begin_check ListsTheSourcesInTheManagersOrder
 run_probe
 expect "status 0" equal "$status" 0
-expect "the manager is Wine's" contains "$out" 'TWAIN data source manager: C:\windows\TWAIN_32.DLL'
+expect "the manager of the build's bitness" \
+    contains "$out" "TWAIN data source manager: $(twain_manager_windows_path)"
 expect "the virtual source first, with its manufacturer" \
     grep -qE '^ +1 +Model X100 +Lorvane' <<<"$out"
-expect "Wine's own source after it" grep -qE '^ +2 +GPhoto2 Camera' <<<"$out"
+if [ "$wine_session_bits" = 32 ]; then
+    expect "Wine's own source after it" grep -qE '^ +2 +GPhoto2 Camera' <<<"$out"
+else
+    expect "no other source" no_line_matching '^ +2 ' "$out"
+fi
 end_check
 
 begin_check ExplainsTheSelectionByEachPass
@@ -86,12 +92,16 @@ rm -f "$work/paper"
 end_check
 
 begin_check AMissingManagerIsOneLineAndStatusThree
-mv "$manager" "$work/twain_32.dll"
+mv "$manager" "$work/manager.dll"
 run_probe
-mv "$work/twain_32.dll" "$manager"
+mv "$work/manager.dll" "$manager"
 expect "status 3" equal "$status" 3
 expect "one line on standard error" equal "$(tr -d '\r' <"$work/stderr" | grep -c .)" 1
-expect "naming the manager's path" grep -q 'TWAIN_32.DLL' "$work/stderr"
+expect "naming the manager's path" grep -qF "$(twain_manager_windows_path)" "$work/stderr"
+if [ "$wine_session_bits" = 64 ]; then
+    expect "saying the TWAIN 2 manager is not installed" \
+        grep -q 'the TWAIN 2 data source manager is not installed' "$work/stderr"
+fi
 end_check
 
 finish_checks

@@ -14,10 +14,12 @@ source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 source "$source_dir/tests/wine/wine_session.sh"
 # shellcheck disable=SC1091
 source "$build_dir/tests/wine/end_to_end_programs.sh"
+# The build's bitness chooses the prefix, the manager and the sources' folder.
+wine_session_bits="$twain_bits"
 
 own_session=0
 if [ -z "${WINEPREFIX:-}" ]; then
-    use_wine_prefix "$build_dir/wine-prefix"
+    use_wine_prefix "$build_dir/wine-prefix" "$twain_bits"
     start_wine_session || exit 1
     own_session=1
 fi

@@ -140,7 +140,11 @@ LONG CALLBACK catchAccessViolation(EXCEPTION_POINTERS* info) {
         return EXCEPTION_CONTINUE_SEARCH;
     }
     caughtCode = info->ExceptionRecord->ExceptionCode;
+#if defined(_WIN64)
+    info->ContextRecord->Rip = reinterpret_cast<DWORD64>(&jumpBack);
+#else
     info->ContextRecord->Eip = reinterpret_cast<DWORD>(&jumpBack);
+#endif
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 

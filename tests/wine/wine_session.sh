@@ -12,15 +12,25 @@
 #   stop_wine_session
 
 wine_session_xvfb_pid=""
+wine_session_bits=32
 
-# Every Wine command that follows uses `prefix`, a 32-bit prefix made on first use.
+# Every Wine command that follows uses `prefix`, made on first use: a 32-bit prefix, or with
+# 64 as second argument a 64-bit one (with its 32-bit part) for the 64-bit programs.
 use_wine_prefix() {
     export WINEPREFIX="$1"
-    export WINEARCH=win32
+    wine_session_bits="${2:-32}"
     export WINEDEBUG=-all
     # No offers to install Mono or Gecko (there is nothing to fetch them from, and the offer is
     # a dialog nobody would answer) and no menu entries for the prefix.
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    if [ "$wine_session_bits" = 64 ]; then
+        export WINEARCH=win64
+        # Wine's own 64-bit camera source leaks memory and time at every load by the TWAIN 2
+        # manager, and is no scanner: the tests' prefix leaves it out.
+        WINEDLLOVERRIDES="$WINEDLLOVERRIDES;gphoto2.ds="
+    else
+        export WINEARCH=win32
+    fi
 }
 
 wine_session_now() { date +%s.%N; }
@@ -92,11 +102,59 @@ stop_wine_session() {
 # manager lists every data source in C:\Windows\twain_32\; Wine's loads only two names from
 # there, sane.ds and gphoto2.ds, and Debian's Wine has no working sane.ds, so the source takes
 # that name. Installed again at every call: a prefix update puts Wine's placeholder back.
+#
+# In a 64-bit prefix the 64-bit source goes where the TWAIN 2 manager looks, twain_64, under a
+# name of its own (that manager lists every *.ds), and the manager itself, the TWAIN Working
+# Group's TWAINDSM.DLL from the tests' peers, into the system folder.
 install_virtual_source() {
     local data_source="$1"
+    if [ "$wine_session_bits" = 64 ]; then
+        install_twain2_manager || return 1
+        mkdir -p "$WINEPREFIX/drive_c/windows/twain_64"
+        cp "$data_source" "$WINEPREFIX/drive_c/windows/twain_64/quorvel-virtual.ds"
+        return
+    fi
     local folder="$WINEPREFIX/drive_c/windows/twain_32"
     mkdir -p "$folder"
     cp "$data_source" "$folder/sane.ds"
+}
+
+# The TWAIN Working Group's 64-bit manager, from the peers beside the project, into the 64-bit
+# prefix's system folder; removed again by remove_twain2_manager.
+twain2_manager_peer() {
+    local source_root
+    source_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+    echo "$source_root/../shared/peers/twain-dsm/windows/64/TWAINDSM.dll"
+}
+
+install_twain2_manager() {
+    local peer
+    peer="$(twain2_manager_peer)"
+    if [ ! -f "$peer" ]; then
+        echo "wine session: no TWAIN 2 manager at $peer" >&2
+        return 1
+    fi
+    cp "$peer" "$WINEPREFIX/drive_c/windows/system32/TWAINDSM.dll"
+}
+
+# The manager this prefix's programs load: its file here, and its path as the programs name it.
+twain_manager_file() {
+    if [ "$wine_session_bits" = 64 ]; then
+        echo "$WINEPREFIX/drive_c/windows/system32/TWAINDSM.dll"
+    else
+        echo "$WINEPREFIX/drive_c/windows/twain_32.dll"
+    fi
+}
+twain_manager_windows_path() {
+    if [ "$wine_session_bits" = 64 ]; then
+        echo 'C:\windows\system32\TWAINDSM.DLL'
+    else
+        echo 'C:\windows\TWAIN_32.DLL'
+    fi
+}
+
+remove_twain2_manager() {
+    rm -f "$WINEPREFIX/drive_c/windows/system32/TWAINDSM.dll"
 }
 
 # A path of this machine as Windows programs under Wine spell it (Z:\...).

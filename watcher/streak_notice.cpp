@@ -1,10 +1,10 @@
-#include "watcher/unwritable_log_notice.h"
+#include "watcher/streak_notice.h"
 
 #include "platform/process_hygiene.h"
 
 namespace watcher {
 
-void UnwritableLogNotice::failed(std::string_view message) {
+void StreakNotice::failed(std::string_view message) {
     if (!reported_) {
         platform::reportProblem(message);
         reported_ = true;
