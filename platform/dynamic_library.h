@@ -23,4 +23,9 @@ LibraryHandle loadLibraryQuietly(const std::string& path);
 EntryAddress findSymbol(LibraryHandle library, const char* name);
 void freeLibrary(LibraryHandle library);
 
+// Keeps the library that holds `address` loaded until the process ends: every later load of it
+// is the same copy, and freeing it unloads nothing. For a library whose statically linked
+// runtime takes what it cannot give back at unload, loaded and freed again and again by a host.
+void keepLibraryLoaded(const void* address);
+
 }  // namespace platform

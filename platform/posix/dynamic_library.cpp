@@ -55,6 +55,15 @@ void freeLibrary(LibraryHandle library) {
     }
 }
 
+void keepLibraryLoaded(const void* address) {
+    Dl_info info{};
+    if (::dladdr(address, &info) != 0 && info.dli_fname != nullptr) {
+        // Loaded already: this takes a reference that is never given back, and marks the
+        // library as one that no dlclose unloads.
+        ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 // A missing manager stays the quiet empty listing it has always been here.
 std::string missingTwainManagerText() {
     return {};

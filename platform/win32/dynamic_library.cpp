@@ -85,4 +85,10 @@ void freeLibrary(LibraryHandle library) {
     }
 }
 
+void keepLibraryLoaded(const void* address) {
+    HMODULE module = nullptr;
+    ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                         static_cast<LPCSTR>(address), &module);
+}
+
 }  // namespace platform

@@ -163,3 +163,52 @@ TEST_F(VirtualDataSource, ACrashingCallRaisesAnAccessViolation) {
 }
 
 }  // namespace
+
+// The TWAIN 2 manager loads and frees every source several times per tick, for months: a load
+// must give back all it took, thread-local storage slots included, or the process can no longer
+// load it after a thousand or so. The loop does what the manager does with each load (identity,
+// open, the feeder, close), then a load after them still reads the feeder.
+class RepeatedLoads : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RepeatedLoads, TwoThousandLoadsAndFreesLeaveTheSourceLoadable) {
+    testing_support::TempFolder folder;
+    folder.write("sim.conf",
+                 std::string("[source]\nProductName = Model X100\n"
+                             "cap CAP_FEEDERLOADED = onevalue bool 1\n") +
+                     GetParam());
+    ::_putenv_s(simscanner::kConfigVariable, (folder.path() / "sim.conf").string().c_str());
+    const std::string path = platform::programFolder() + "quorvel-virtual.ds";
+    auto loadAndRead = [&path](std::uint16_t& feederReturnCode) {
+        const platform::LibraryHandle library = platform::loadLibraryQuietly(path);
+        if (library == nullptr) {
+            return false;
+        }
+        const auto entry = reinterpret_cast<DsEntry>(platform::findSymbol(library, "DS_Entry"));
+        TW_IDENTITY application{};
+        TW_IDENTITY identity{};
+        entry(&application, DG_CONTROL, DAT_IDENTITY, MSG_GET, &identity);
+        entry(&application, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &identity);
+        TW_CAPABILITY request{CAP_FEEDERLOADED, TWON_DONTCARE16, nullptr};
+        feederReturnCode = entry(&application, DG_CONTROL, DAT_CAPABILITY, MSG_GET, &request);
+        if (request.hContainer != nullptr) {
+            platform::globalFree(request.hContainer);
+        }
+        entry(&application, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &identity);
+        platform::freeLibrary(library);
+        return true;
+    };
+    constexpr int kLoads = 2000;
+    int loaded = 0;
+    std::uint16_t feeder = TWRC_FAILURE;
+    while (loaded < kLoads && loadAndRead(feeder)) {
+        ++loaded;
+    }
+    EXPECT_EQ(loaded, kLoads) << "load " << loaded + 1 << " failed: " << ::GetLastError();
+    feeder = TWRC_FAILURE;
+    EXPECT_TRUE(loadAndRead(feeder));
+    ::_putenv_s(simscanner::kConfigVariable, "");
+}
+
+// A read the source answers, and one that throws inside the source, which catches it.
+INSTANTIATE_TEST_SUITE_P(VirtualDataSource, RepeatedLoads,
+                         ::testing::Values("", "get CAP_FEEDERLOADED = throw std\n"));
