@@ -30,6 +30,7 @@ mkdir -p "$app" "$started_in"
 quorvel_pid=""
 
 finish() {
+    [ "$wine_session_bits" = 64 ] && install_twain2_manager
     touch "$app/tesk-stop"
     if [ -n "$quorvel_pid" ] && kill -0 "$quorvel_pid" 2>/dev/null; then
         kill "$quorvel_pid" 2>/dev/null
@@ -189,5 +190,32 @@ else
 fi
 expect "nothing written on the way out" equal "$(log_count)" "$logs_then"
 end_check
+
+# The 64-bit build's manager comes only with a scanner's driver. Without it, every tick fails
+# naming the system folder's path, standard error says so once, and a TWAINDSM.DLL planted
+# beside the program (here the real one, which would list the source) is never loaded.
+manager_failures() {
+    grep -lF "Quorvel: the TWAIN 2 data source manager is not installed: there is no C:\windows\system32\TWAINDSM.DLL" \
+        "$app"/tesk_*.log 2>/dev/null | wc -l
+}
+has_manager_failures() { [ "$(manager_failures)" -ge "$1" ]; }
+if [ "$wine_session_bits" = 64 ]; then
+    begin_check WithoutTheSystemsManagerEachTickFailsAndAPlantedOneIsNotLoaded
+    rm -f "$app"/tesk_*.log "$app/tesk-stop" "$app/tesk-window"
+    cp "$(twain_manager_file)" "$app/TWAINDSM.DLL"
+    remove_twain2_manager
+    printf 'ScanSource=Model X100\r\nlangue=ANG\r\n' >"$app/tesk.ini"
+    (cd "$started_in" && exec wine "$app/Quorvel.exe" x) </dev/null >"$work/quorvel.out" 2>&1 &
+    quorvel_pid=$!
+    expect "two ticks' failure logs within 20 s" wait_until 20 has_manager_failures 2
+    expect "said once on standard error" \
+        equal "$(tr -d '\r' <"$work/quorvel.out" | grep -c 'TWAIN 2 data source manager is not installed')" 1
+    expect "the planted manager listed nothing: no step-1 log" has_no_step_log 1
+    kill "$quorvel_pid" 2>/dev/null
+    wait "$quorvel_pid" 2>/dev/null
+    quorvel_pid=""
+    install_twain2_manager
+    end_check
+fi
 
 finish_checks

@@ -8,7 +8,10 @@
 #   2. the restarted watcher sees the paper: a step-2 log and Tesk.exe started with GO;
 #   3. what the running watcher writes to standard error (here its complaint about a tick limit
 #      that is no number) reaches the keeper's log while it runs, not when it ends;
-#   4. Quorvel-keeper.exe --stop ends the keeper and its watcher; a second --stop has nothing to do.
+#   4. Quorvel-keeper.exe --stop ends the keeper and its watcher; a second --stop has nothing to do;
+#   5. a keeper started again with a tick limit of 2 s, over a source whose read hangs once: the
+#      tick watchdog ends the watcher with exit code 3 and the keeper starts it again, and the
+#      new watcher sees the paper.
 #
 #   bash tests/wine/keeper_under_wine.sh BUILD_DIR
 #
@@ -125,6 +128,29 @@ expect "the keeper logged the stop" logged '^[-0-9 :]+ keeper [0-9]+ ended: stop
 expect "and the end of its watcher" logged '^[-0-9 :]+ watcher [0-9]+ ended: exit code 1 after '
 (cd "$app" && wine "$app/Quorvel-keeper.exe" --stop) </dev/null >"$work/stop.out" 2>&1
 expect "a second --stop has nothing to do: status 0" equal "$?" 0
+end_check
+
+begin_check AHangingReadEndsInTheWatchdogAndARestart
+rm -f "$app"/tesk_*.log "$app/tesk-runs.txt" "$app/quorvel-keeper.log"
+cat >"$work/scanner.conf" <<'CONF'
+[source]
+ProductName = Model X100
+Manufacturer = Lorvane
+paper = paper
+cap CAP_FEEDERLOADED = onevalue bool 0
+get CAP_FEEDERLOADED = hang, once hung
+CONF
+export QUORVEL_TICK_LIMIT_S=2
+(cd "$app" && exec wine "$app/Quorvel-keeper.exe" x) </dev/null >"$work/keeper.out" 2>&1 &
+keeper_pid=$!
+expect "a second watcher started within 40 s" wait_until 40 watchers_started 2
+expect "the first ended by the tick watchdog, exit code 3" \
+    logged '^[-0-9 :]+ watcher [0-9]+ ended: exit code 3 \(tick watchdog\) after .*; restart in '
+expect "the marker of the hang's one time" test -f "$work/hung"
+expect "the restarted watcher starts Tesk.exe within 20 s" wait_until 20 has_runs 1
+(cd "$app" && wine "$app/Quorvel-keeper.exe" --stop) </dev/null >"$work/stop.out" 2>&1
+expect "the keeper ended within 10 s" wait_until 10 keeper_ended
+keeper_ended && wait "$keeper_pid" && keeper_pid=""
 end_check
 
 finish_checks

@@ -172,10 +172,9 @@ class RepeatedLoads : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RepeatedLoads, TwoThousandLoadsAndFreesLeaveTheSourceLoadable) {
     testing_support::TempFolder folder;
-    folder.write("sim.conf",
-                 std::string("[source]\nProductName = Model X100\n"
-                             "cap CAP_FEEDERLOADED = onevalue bool 1\n") +
-                     GetParam());
+    folder.write("sim.conf", std::string("[source]\nProductName = Model X100\n"
+                                         "cap CAP_FEEDERLOADED = onevalue bool 1\n") +
+                                 GetParam());
     ::_putenv_s(simscanner::kConfigVariable, (folder.path() / "sim.conf").string().c_str());
     const std::string path = platform::programFolder() + "quorvel-virtual.ds";
     auto loadAndRead = [&path](std::uint16_t& feederReturnCode) {
