@@ -95,4 +95,47 @@ TEST(CompanionExecutables, TheirVersionInformationCarriesTheProjectsVersion) {
 #endif
 }
 
+// The PE header of `path`, as the loader reads it.
+struct ImageHeader {
+    WORD machine = 0;
+    ULONGLONG imageBase = 0;
+    WORD dllCharacteristics = 0;
+};
+
+ImageHeader imageHeaderOf(const char* path) {
+    ImageHeader header;
+    const HMODULE image = ::LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (image == nullptr) {
+        return header;
+    }
+    // The flags in the handle's low bits say how it was mapped; the mapping starts below them.
+    const auto* base = reinterpret_cast<const std::uint8_t*>(
+        reinterpret_cast<std::uintptr_t>(image) & ~static_cast<std::uintptr_t>(3));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    header.machine = nt->FileHeader.Machine;
+    header.imageBase = nt->OptionalHeader.ImageBase;
+    header.dllCharacteristics = nt->OptionalHeader.DllCharacteristics;
+    ::FreeLibrary(image);
+    return header;
+}
+
+// The programs that load scanner drivers keep their addresses low for 64-bit drivers that
+// store handles in 32 bits: no high-entropy randomisation, an image base below 4 GiB; dynamic
+// base stays on. The 32-bit programs have no addresses above 4 GiB to keep away from.
+TEST(DriverHosts, TheirAddressesStayWhereA32BitFieldHoldsThem) {
+    for (const char* path : {QUORVEL_EXECUTABLE, QUORVEL_PROBE_EXECUTABLE}) {
+        SCOPED_TRACE(path);
+        const ImageHeader header = imageHeaderOf(path);
+#if defined(_WIN64)
+        EXPECT_EQ(header.machine, IMAGE_FILE_MACHINE_AMD64);
+        EXPECT_EQ(header.dllCharacteristics & IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA, 0);
+        EXPECT_LT(header.imageBase, 0x100000000ULL);
+#else
+        EXPECT_EQ(header.machine, IMAGE_FILE_MACHINE_I386);
+#endif
+        EXPECT_NE(header.dllCharacteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, 0);
+    }
+}
+
 }  // namespace
