@@ -49,7 +49,11 @@ for preset in windows windows64; do
     (cd "$app" && exec wine "$app/Quorvel.exe" x) </dev/null >/dev/null 2>&1 &
     launcher=$!
     sleep 20  # the first tick at 2 s, then three more
-    pid="$(pgrep -f 'app'"$bits"'/Quorvel.exe' | head -n1)"
+    # Wine may start the program through start.exe: the program's own process is the largest
+    # of those that name it.
+    pid="$(for candidate in $(pgrep -f 'app'"$bits"'.Quorvel\.exe'); do
+        echo "$(awk '/^VmRSS/ { print $2 }' "/proc/$candidate/status") $candidate"
+    done | sort -n | tail -n1 | cut -d' ' -f2)"
     rss[$preset]="$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")"
     hwm[$preset]="$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")"
     echo "$preset: idle Quorvel.exe VmRSS ${rss[$preset]} KiB, VmHWM ${hwm[$preset]} KiB"
