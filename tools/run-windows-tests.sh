@@ -64,6 +64,10 @@ rm -f "$build_log"
 # --- run under Wine ------------------------------------------------------------------------
 wine_started="$(now)"
 start_wine_session || exit 1
+# The 64-bit tests stand on the TWAIN Working Group's manager in the prefix's system folder.
+if [ "$bits" = 64 ]; then
+    install_twain2_manager || exit 1
+fi
 
 mapfile -t executables < <(test_executables)
 if [ "${#executables[@]}" -eq 0 ]; then
