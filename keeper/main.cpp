@@ -11,6 +11,7 @@
 #include "keeper/command_line.h"
 #include "keeper/keeper_log.h"
 #include "keeper/log_lines.h"
+#include "keeper/status_command.h"
 #include "keeper/stop_command.h"
 #include "keeper/supervisor.h"
 #include "platform/instance_lock.h"
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
                 const int status = keeper::stopRunningKeeper(folder + kLockFileName, error);
                 return status == 0 ? 0 : fail(error);
             }
+            case keeper::KeeperCommand::Kind::Status:
+                return keeper::reportStatus(folder, {kWatcherFileName, "Tesk.exe", kLockFileName},
+                                            command.json, std::cout);
             case keeper::KeeperCommand::Kind::Keep:
                 return keep(folder, command.watcherArguments);
         }
