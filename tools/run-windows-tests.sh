@@ -69,7 +69,7 @@ total_passed=0
 total_failed=0
 total_skipped=0
 failed_executables=()
-runs=$((${#executables[@]} + 4))  # and the four whole-program scripts
+runs=$((${#executables[@]} + 5))  # and the five whole-program scripts
 index=0
 
 # Runs one test program (a name for it, the folder to run it from, then the command and its
@@ -120,6 +120,8 @@ run_tests_of quorvel_probe_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/probe_under_wine.sh" "$build_dir"
 run_tests_of quorvel_keeper_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/keeper_under_wine.sh" "$build_dir"
+run_tests_of quorvel_keeper_events_under_wine "$build_dir" \
+    bash "$source_dir/tests/wine/keeper_events_under_wine.sh" "$build_dir"
 # The installer: install, upgrade and uninstall, silent, in this session's prefix.
 run_tests_of quorvel_installer "$build_dir" bash "$source_dir/tests/wine/installer.sh" "$build_dir"
 wineserver -k >/dev/null 2>&1 || true
