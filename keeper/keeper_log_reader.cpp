@@ -32,6 +32,7 @@ class Reader {
     void read(const platform::LocalTime& time, std::string_view event) {
         if (startsWith(event, "keeper ")) {
             summary_.pendingRestart.reset();
+            summary_.lastRestart.reset();
         } else if (startsWith(event, "watcher not started: ")) {
             watcherNotStarted(time, event.substr(std::string_view("watcher not started: ").size()));
         } else if (startsWith(event, "watcher ")) {
@@ -71,6 +72,7 @@ class Reader {
 
     void restart(LoggedRestart logged) {
         summary_.pendingRestart = logged;
+        summary_.lastRestart = logged;
         summary_.restarts.push_back(std::move(logged));
     }
 

@@ -30,6 +30,8 @@ struct KeeperLogSummary {
     std::vector<LoggedRestart> restarts;  // oldest first
     // The last restart, when no watcher has started and no keeper has ended since.
     std::optional<LoggedRestart> pendingRestart;
+    // The last restart of the latest keeper, whether a watcher has started since or not.
+    std::optional<LoggedRestart> lastRestart;
     std::optional<LoggedMessage> lastWatcherMessage;
 };
 

@@ -24,6 +24,20 @@ std::string withoutKeeper(const FolderStatus& status) {
     return status.keeper ? "" : " (no keeper: the watcher runs on its own)";
 }
 
+long long longestDelaySeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(kLongestRestartDelay).count();
+}
+
+// A watcher started after a restart at the longest delay is still in the loop until it has run
+// long enough to count as healthy (the restart policy's own measure).
+bool inRestartLoop(const FolderStatus& status) {
+    const std::optional<LoggedRestart>& last = status.keeperLog.lastRestart;
+    const long long healthy =
+        std::chrono::duration_cast<std::chrono::seconds>(kHealthyRunTime).count();
+    return last && last->delaySeconds >= longestDelaySeconds() &&
+           civilSeconds(status.now) - civilSeconds(last->time) < last->delaySeconds + healthy;
+}
+
 Verdict judgeStopped(const FolderStatus& status, std::optional<long long> age) {
     const std::optional<LoggedRestart>& pending = status.keeperLog.pendingRestart;
     if (!status.keeper) {
@@ -32,8 +46,7 @@ Verdict judgeStopped(const FolderStatus& status, std::optional<long long> age) {
     if (!pending) {
         return {Health::Critical, "the keeper runs but no watcher, " + ageText(age)};
     }
-    const long long longest =
-        std::chrono::duration_cast<std::chrono::seconds>(kLongestRestartDelay).count();
+    const long long longest = longestDelaySeconds();
     const std::string ended =
         restartText(*pending) + ", restart in " + std::to_string(pending->delaySeconds) + " s";
     if (pending->delaySeconds >= longest) {
@@ -93,6 +106,12 @@ Verdict judge(const FolderStatus& status) {
             reason += "; the watcher said: " + message->text;
         }
         return {Health::Critical, reason};
+    }
+    if (inRestartLoop(status)) {
+        return {Health::Critical,
+                "restart loop at its longest delay: the watcher runs again after " +
+                    restartText(*status.keeperLog.lastRestart) + ", restart in " +
+                    std::to_string(status.keeperLog.lastRestart->delaySeconds) + " s"};
     }
     const std::string watching =
         status.scanningProgramRuns

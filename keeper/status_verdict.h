@@ -6,7 +6,8 @@
 //   1 WARNING   watching, but the watcher ended abnormally within the last hour; or the keeper
 //               is about to start it again after a short delay
 //   2 CRITICAL  not running, or running but not watching: no recent step log (a folder that
-//               refuses them included), or a restart loop at its longest delay
+//               refuses them included), or a restart loop at its longest delay (also while a
+//               watcher started after that delay has not yet run for the healthy run time)
 //   3 UNKNOWN   the folder cannot be read
 
 #include <string>

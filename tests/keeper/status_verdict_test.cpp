@@ -60,6 +60,7 @@ FolderStatus statusOf(const Case& c) {
         if (c.pendingDelay >= 0) {
             status.keeperLog.pendingRestart = restart;
         }
+        status.keeperLog.lastRestart = restart;
     }
     return status;
 }
@@ -118,6 +119,26 @@ TEST(VerdictOfAFolder, ThatCannotBeReadIsUnknown) {
               "QUORVEL UNKNOWN - cannot read the folder /opt/tesk/: Permission denied | step_lo");
 }
 
+TEST(VerdictOfAFolder, WhoseWatcherRunsAgainAfterTheLongestDelayIsInTheLoopUntilHealthy) {
+    // Healthy after ten minutes of running, which starts when the delay of 300 s is over.
+    for (const auto& [restartAge, expected] :
+         {std::pair{60LL, Health::Critical}, std::pair{899LL, Health::Critical},
+          std::pair{900LL, Health::Warning}, std::pair{4000LL, Health::Ok}}) {
+        FolderStatus status = statusOf({"", true, true, false, 5, -1, -1, Health::Ok, ""});
+        const keeper::LoggedRestart restart{secondsBefore(restartAge), 1234,
+                                            "signal SIGSEGV after 3 s", 300};
+        status.keeperLog.restarts.push_back(restart);
+        status.keeperLog.lastRestart = restart;
+        const keeper::Verdict verdict = keeper::judge(status);
+        EXPECT_EQ(verdict.health, expected) << restartAge << ": " << verdict.reason;
+        if (expected == Health::Critical) {
+            EXPECT_EQ(verdict.reason,
+                      "restart loop at its longest delay: the watcher runs again after watcher "
+                      "1234 ended: signal SIGSEGV after 3 s, restart in 300 s");
+        }
+    }
+}
+
 TEST(VerdictOfAFolder, ThatRefusesStepLogsQuotesTheWatcher) {
     FolderStatus status = statusOf({"", true, true, false, 400, -1, -1, Health::Critical, ""});
     status.keeperLog.lastWatcherMessage =
@@ -149,6 +170,8 @@ TEST(KeeperLogSummary, TakesRestartsThePendingOneAndTheLastWatcherMessage) {
     EXPECT_EQ(summary.restarts[2].watcherId, 0);
     EXPECT_EQ(summary.restarts[2].end, "not started: no such file");
     ASSERT_TRUE(summary.pendingRestart);
+    ASSERT_TRUE(summary.lastRestart);
+    EXPECT_EQ(summary.lastRestart->delaySeconds, 4);
     EXPECT_EQ(summary.pendingRestart->delaySeconds, 4);
     EXPECT_EQ(keeper::restartText(*summary.pendingRestart), "watcher not started: no such file");
     ASSERT_TRUE(summary.lastWatcherMessage);
@@ -159,6 +182,7 @@ TEST(KeeperLogSummary, TakesRestartsThePendingOneAndTheLastWatcherMessage) {
         "2026-12-13 04:05:09 watcher 1234 ended: signal SIGSEGV after 3 s; restart in 1 s\n"
         "2026-12-13 04:05:09 keeper 1200 ended: stop requested\n");
     EXPECT_FALSE(ended.pendingRestart);
+    EXPECT_FALSE(ended.lastRestart);
     EXPECT_EQ(ended.restarts.size(), 1u);
 }
 
