@@ -1,4 +1,4 @@
-// The folder listing on Win32: FindFirstFile and FindNextFile, which give each file's size and
+// The folder listing on Win32: FindFirstFileEx and FindNextFile, which give each file's size and
 // last-write time with its name.
 
 #include "platform/folder_listing.h"
@@ -29,10 +29,14 @@ LocalTime toLocalTime(const FILETIME& time) {
 
 std::vector<ListedFile> listFiles(const std::string& folder, std::string_view prefix,
                                   std::string_view suffix) {
-    // The pattern also matches short 8.3 names; each long name is checked again below.
+    // The pattern also matches short 8.3 names; each long name is checked again below. The
+    // basic information leaves the short names out, and the large fetch asks the file system
+    // for many entries per call: a folder of step logs holds many thousands.
     const std::string pattern = folder + std::string(prefix) + "*" + std::string(suffix);
     WIN32_FIND_DATAA found{};
-    const HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
+    const HANDLE search =
+        ::FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                           FIND_FIRST_EX_LARGE_FETCH);
     std::vector<ListedFile> files;
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
