@@ -68,6 +68,14 @@ class StatusProcess : public ::testing::Test {
         return run;
     }
 
+    // True when the last status's output is one JSON document, as a parser reads it.
+    bool lastOutputIsJson() const {
+        const std::string command =
+            "python3 -c 'import json, sys; json.load(open(sys.argv[1], encoding=\"ascii\"))' '" +
+            (folder_.path() / "cwd" / "status").string() + "'";
+        return std::system(command.c_str()) == 0;
+    }
+
     std::string log() const { return folder_.read("quorvel-keeper.log"); }
     bool watching() const { return status("").exitCode == 0; }
 
@@ -97,6 +105,7 @@ TEST_F(StatusProcess, AKeeperWhoseWatcherWritesStepLogsIsOkInPlainTextAndJson) {
         << json.output;
     EXPECT_TRUE(json.has("\"scan_source\": \"Model X100\"")) << json.output;
     EXPECT_TRUE(json.has("\"restarts_24h\": []}\n")) << json.output;
+    EXPECT_TRUE(lastOutputIsJson()) << json.output;
 }
 
 TEST_F(StatusProcess, AWatcherThatEndedAbnormallyWithinTheHourIsAWarning) {
@@ -121,6 +130,7 @@ TEST_F(StatusProcess, AWatcherThatEndedAbnormallyWithinTheHourIsAWarning) {
     EXPECT_TRUE(json.has("\"watcher_pid\": " + std::string(first[1]) +
                          ", \"end\": \"signal SIGKILL after "))
         << json.output;
+    EXPECT_TRUE(lastOutputIsJson()) << json.output;
 }
 
 TEST_F(StatusProcess, WhileTheScanningProgramRunsTheWatcherIsPausedAndThatIsOk) {
@@ -157,6 +167,7 @@ TEST_F(StatusProcess, WithoutAKeeperItSaysSoAndStillReportsTheStepLogs) {
     EXPECT_EQ(json.exitCode, 2);
     EXPECT_TRUE(json.has("\"keeper\": null, \"watcher\": null")) << json.output;
     EXPECT_TRUE(json.has("\"step2_log\": {\"file\": \"tesk_2080000.log\"")) << json.output;
+    EXPECT_TRUE(lastOutputIsJson()) << json.output;
 
     // The watcher started by hand, without a keeper: watching, and said so.
     auto watcher = std::make_unique<ChildProcess>(
