@@ -7,6 +7,14 @@ KeeperCommand parseCommandLine(const std::vector<std::string>& arguments) {
     const std::string first = arguments.empty() ? std::string() : arguments.front();
     if (first == "--stop") {
         command.kind = KeeperCommand::Kind::Stop;
+    } else if (first == "--status") {
+        command.kind = KeeperCommand::Kind::Status;
+        command.json = arguments.size() == 2 && arguments[1] == "--json";
+        if (arguments.size() > 2 || (arguments.size() == 2 && !command.json)) {
+            command.kind = KeeperCommand::Kind::Invalid;
+            command.error = "--status takes no other argument than --json";
+        }
+        return command;
     } else if (first == "--version") {
         command.kind = KeeperCommand::Kind::Version;
     } else if (first == "--help" || first == "-h") {
@@ -29,6 +37,11 @@ std::string usageText(const std::string& programName) {
            "       " +
            programName +
            " --stop     end the running keeper of this folder and its watcher\n"
+           "       " +
+           programName +
+           " --status [--json]\n"
+           "                          report whether this folder is watched; exit code 0 OK,\n"
+           "                          1 WARNING, 2 CRITICAL, 3 UNKNOWN\n"
            "       " +
            programName + " --version  print the version\n";
 }

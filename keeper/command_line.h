@@ -3,11 +3,12 @@
 //
 //   quorvel-keeper [ARG...]     start the watcher with the ARGs and keep it running
 //   quorvel-keeper --stop       end the running keeper of this folder and its watcher
+//   quorvel-keeper --status     report whether this folder is watched (--status --json: as JSON)
 //   quorvel-keeper --version    print "quorvel-keeper <version>"
 //   quorvel-keeper --help       print this usage
 //
-// --stop, --version and --help are options only as the one argument; anything else goes to the
-// watcher as it is.
+// --stop, --status, --version and --help are options only as the first argument (--status may be
+// followed by --json, the others by nothing); anything else goes to the watcher as it is.
 
 #include <string>
 #include <vector>
@@ -15,8 +16,9 @@
 namespace keeper {
 
 struct KeeperCommand {
-    enum class Kind { Keep, Stop, Version, Help, Invalid } kind = Kind::Keep;
+    enum class Kind { Keep, Stop, Status, Version, Help, Invalid } kind = Kind::Keep;
     std::vector<std::string> watcherArguments;  // Keep
+    bool json = false;                          // Status
     std::string error;                          // Invalid
 };
 

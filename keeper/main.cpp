@@ -11,9 +11,11 @@
 #include "keeper/command_line.h"
 #include "keeper/keeper_log.h"
 #include "keeper/log_lines.h"
+#include "keeper/status_command.h"
 #include "keeper/stop_command.h"
 #include "keeper/supervisor.h"
 #include "platform/instance_lock.h"
+#include "platform/journal_priority.h"
 #include "platform/local_time.h"
 #include "platform/parent_console.h"
 #include "platform/process_id.h"
@@ -30,8 +32,15 @@ constexpr const char* kWatcherFileName = "Quorvel.exe";
 constexpr const char* kWatcherFileName = "quorvel";
 #endif
 
+// The keeper's own failures, and a command line it does not understand, are errors for the
+// journal, where a unit's standard error goes.
+void complain(const std::string& message) {
+    std::cerr << platform::journalPrefix(platform::LinePriority::Error) << kKeeperName << ": "
+              << message << std::endl;
+}
+
 int fail(const std::string& message) {
-    std::cerr << kKeeperName << ": " << message << std::endl;
+    complain(message);
     return 1;
 }
 
@@ -46,10 +55,13 @@ int keep(const std::string& folder, const std::vector<std::string>& arguments) {
                     (holder ? " (process " + std::to_string(*holder) + ")" : std::string()));
     }
     keeper::KeeperLog log(folder + std::string(keeper::kLogFileName), platform::localTime);
+    keeper::EventReporter events = keeper::systemEventReporter();
     const long keeperId = platform::currentProcessId();
     log.write(keeper::keeperStartedLine(keeperId));
-    const std::string reason = keeper::supervise(folder + kWatcherFileName, arguments, log);
-    log.write(keeper::keeperEndedLine(keeperId, reason));
+    const std::string reason = keeper::supervise(folder + kWatcherFileName, arguments, log, events);
+    const std::string ended = keeper::keeperEndedLine(keeperId, reason);
+    log.write(ended);
+    events.report(keeper::KeeperEvent::KeeperStopped, ended);
     return 0;
 }
 
@@ -71,13 +83,16 @@ int main(int argc, char** argv) {
                 std::cout << keeper::usageText(kKeeperName) << std::flush;
                 return 0;
             case keeper::KeeperCommand::Kind::Invalid:
-                std::cerr << kKeeperName << ": " << command.error << std::endl;
+                complain(command.error);
                 return 2;
             case keeper::KeeperCommand::Kind::Stop: {
                 std::string error;
                 const int status = keeper::stopRunningKeeper(folder + kLockFileName, error);
                 return status == 0 ? 0 : fail(error);
             }
+            case keeper::KeeperCommand::Kind::Status:
+                return keeper::reportStatus(folder, {kWatcherFileName, "Tesk.exe", kLockFileName},
+                                            command.json, std::cout);
             case keeper::KeeperCommand::Kind::Keep:
                 return keep(folder, command.watcherArguments);
         }

@@ -54,6 +54,11 @@ platform::ProcessEnd watchUntilEnd(platform::ChildProcess& watcher, KeeperLog& l
     }
 }
 
+// A restart at the longest delay is reported as the restart loop it is.
+KeeperEvent restartEvent(milliseconds delay, KeeperEvent otherwise) {
+    return delay >= kLongestRestartDelay ? KeeperEvent::RestartLoop : otherwise;
+}
+
 bool isNormalEnd(const platform::ProcessEnd& end) {
     return !end.bySignal && end.code == platform::kExitNormal;
 }
@@ -65,7 +70,11 @@ bool isSessionEnd(const platform::ProcessEnd& end) {
 }  // namespace
 
 std::string supervise(const std::string& program, const std::vector<std::string>& arguments,
-                      KeeperLog& log) {
+                      KeeperLog& log, EventReporter& events) {
+    const auto logAndReport = [&](KeeperEvent event, const std::string& line) {
+        log.write(line);
+        events.report(event, line);
+    };
     RestartPolicy policy;
     while (!platform::stopRequested()) {
         const Clock::time_point started = Clock::now();
@@ -74,22 +83,31 @@ std::string supervise(const std::string& program, const std::vector<std::string>
             watcher = std::make_unique<platform::ChildProcess>(program, arguments);
         } catch (const std::exception& failure) {
             const milliseconds delay = policy.delayAfter(milliseconds(0));
-            log.write(watcherNotStartedLine(failure.what(), delay));
+            logAndReport(restartEvent(delay, KeeperEvent::WatcherNotStarted),
+                         watcherNotStartedLine(failure.what(), delay));
             platform::waitForStopRequest(delay);
             continue;
         }
-        log.write(watcherStartedLine(watcher->id(), program, arguments));
+        logAndReport(KeeperEvent::WatcherStarted,
+                     watcherStartedLine(watcher->id(), program, arguments));
         const platform::ProcessEnd end = watchUntilEnd(*watcher, log);
         const milliseconds runTime = since(started);
         if (platform::stopRequested() || isNormalEnd(end) || isSessionEnd(end)) {
-            log.write(watcherEndedLine(watcher->id(), end, runTime));
+            const std::string line = watcherEndedLine(watcher->id(), end, runTime);
             if (platform::stopRequested()) {
+                log.write(line);
                 break;
+            }
+            if (isSessionEnd(end)) {
+                logAndReport(KeeperEvent::WatcherEnded, line);
+            } else {
+                log.write(line);
             }
             return isNormalEnd(end) ? "the watcher ended normally" : "the desktop session ended";
         }
         const milliseconds delay = policy.delayAfter(runTime);
-        log.write(watcherEndedLine(watcher->id(), end, runTime, delay));
+        logAndReport(restartEvent(delay, KeeperEvent::WatcherEnded),
+                     watcherEndedLine(watcher->id(), end, runTime, delay));
         watcher.reset();
         platform::waitForStopRequest(delay);
     }

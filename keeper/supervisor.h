@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "keeper/keeper_events.h"
 #include "keeper/keeper_log.h"
 
 namespace keeper {
@@ -14,8 +15,9 @@ namespace keeper {
 inline constexpr std::chrono::milliseconds kGraceBeforeKill{1500};
 
 // Runs until the watcher ends normally, the desktop session ends, or a stop request comes;
-// returns the reason, for the log.
+// returns the reason, for the log. The watcher's starts, its abnormal ends and a restart loop go
+// to `events` as well.
 std::string supervise(const std::string& program, const std::vector<std::string>& arguments,
-                      KeeperLog& log);
+                      KeeperLog& log, EventReporter& events);
 
 }  // namespace keeper

@@ -35,4 +35,11 @@ std::optional<long> instanceLockHolder(const std::string& path);
 // True when nobody holds the lock.
 bool instanceLockFree(const std::string& path);
 
+// The holder's id as instanceLockHolder gives it, but found without taking the lock even for
+// an instant, so that a keeper starting at that moment is never turned away: for a status that
+// a monitoring tool asks for every few minutes. POSIX: the system's table of locks
+// (/proc/locks); Win32: the id in the file, when that process still runs the program that this
+// process runs (the lock file stays behind a keeper that has ended).
+std::optional<long> instanceLockHolderUntouched(const std::string& path);
+
 }  // namespace platform

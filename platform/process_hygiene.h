@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/journal_priority.h"
+
 namespace platform {
 
 // Called first in main. On POSIX: descriptors 0 to 2 exist (on the null device when they were
@@ -12,8 +14,9 @@ namespace platform {
 // limit makes a write fail instead of ending the process.
 void prepareProcess();
 
-// One line, "quorvel: " and the message, on standard error, never waiting: a line that cannot be
-// written at once (a pipe whose reader is stuck or gone) is dropped.
-void reportProblem(std::string_view message);
+// One line, "quorvel: " and the message (after the journal's prefix of `priority` where standard
+// error is the journal), on standard error, never waiting: a line that cannot be written at once
+// (a pipe whose reader is stuck or gone) is dropped.
+void reportProblem(std::string_view message, LinePriority priority = LinePriority::Warning);
 
 }  // namespace platform

@@ -84,8 +84,8 @@ total_passed=0
 total_failed=0
 total_skipped=0
 failed_executables=()
-scripts=5
-[ "$bits" = 64 ] && scripts=4  # the installer is the 32-bit build's
+scripts=6
+[ "$bits" = 64 ] && scripts=5  # the installer is the 32-bit build's
 runs=$((${#executables[@]} + scripts))  # and the whole-program scripts
 index=0
 
@@ -139,6 +139,8 @@ run_tests_of quorvel_keeper_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/keeper_under_wine.sh" "$build_dir"
 run_tests_of quorvel_golden_traces_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/golden_traces_under_wine.sh" "$build_dir"
+run_tests_of quorvel_keeper_events_under_wine "$build_dir" \
+    bash "$source_dir/tests/wine/keeper_events_under_wine.sh" "$build_dir"
 # The installer: install, upgrade and uninstall, silent, in this session's prefix.
 if [ "$bits" = 32 ]; then
     run_tests_of quorvel_installer "$build_dir" bash "$source_dir/tests/wine/installer.sh" "$build_dir"

@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
     // The TWAIN proxy window's creation lets the application handle the messages waiting.
     twain::twainGlobals().processApplicationMessages = [] { application.processMessages(); };
     // A scanner that keeps refusing to close is said once on standard error, not at every check.
-    twain::twainGlobals().reportCloseRefused = platform::reportCrash;
+    // A source that refuses to close is reported, and polling goes on.
+    twain::twainGlobals().reportCloseRefused = [](std::string_view message) {
+        platform::reportCrash(message, platform::LinePriority::Warning);
+    };
     watcher::FormOptions options;
     options.hasArgument = argc > 1;
     watcher::TForm1 form(application, std::move(options));

@@ -6,7 +6,8 @@ namespace watcher {
 
 void StreakNotice::failed(std::string_view message) {
     if (!reported_) {
-        platform::reportProblem(message);
+        // The folder takes no step log: the watcher no longer does its work.
+        platform::reportProblem(message, platform::LinePriority::Error);
         reported_ = true;
     }
 }

@@ -45,7 +45,7 @@ std::chrono::seconds configuredTickLimit() {
     std::string complaint;
     const std::chrono::seconds limit = tickLimitFrom(std::getenv(kTickLimitVariable), complaint);
     if (!complaint.empty()) {
-        platform::reportCrash(complaint);
+        platform::reportCrash(complaint, platform::LinePriority::Warning);
     }
     return limit;
 }
@@ -99,7 +99,7 @@ TickWatchdog::Guard::Guard(TickWatchdog& watchdog, const std::int32_t& step) : w
         armed_ = true;
     } catch (const std::exception& failure) {
         // The tick runs without a limit rather than not at all.
-        platform::reportCrash(platform::failureMessage(failure));
+        platform::reportCrash(platform::failureMessage(failure), platform::LinePriority::Warning);
     }
 }
 

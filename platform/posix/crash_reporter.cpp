@@ -10,8 +10,8 @@
 
 namespace platform {
 
-void reportCrash(std::string_view message) {
-    const std::string line = "quorvel: " + std::string(message) + "\n";
+void reportCrash(std::string_view message, LinePriority priority) {
+    const std::string line = journalPrefix(priority) + "quorvel: " + std::string(message) + "\n";
     std::size_t written = 0;
     while (written < line.size()) {
         const ssize_t result = ::write(STDERR_FILENO, line.data() + written, line.size() - written);

@@ -47,8 +47,8 @@ void prepareProcess() {
 
 // Non-blocking only for the one write: the descriptor's flags belong to its open file
 // description, which other processes may share.
-void reportProblem(std::string_view message) {
-    const std::string line = "quorvel: " + std::string(message) + "\n";
+void reportProblem(std::string_view message, LinePriority priority) {
+    const std::string line = journalPrefix(priority) + "quorvel: " + std::string(message) + "\n";
     const int flags = ::fcntl(STDERR_FILENO, F_GETFL);
     if (flags == -1) {
         return;

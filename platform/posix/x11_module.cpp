@@ -16,7 +16,8 @@ std::unique_ptr<WindowSystemBackend> loadX11WindowSystem(const std::string& fold
         const char* reason = ::dlerror();
         reportCrash(
             "cannot load the X11 window system: " + std::string(reason != nullptr ? reason : path) +
-            "; running without windows on DISPLAY " + displayName);
+                "; running without windows on DISPLAY " + displayName,
+            LinePriority::Warning);
         return nullptr;
     }
     const auto open = reinterpret_cast<OpenX11WindowSystem>(entry);

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-void reportCrash(std::string_view message) {
+void reportCrash(std::string_view message, LinePriority) {
     const std::string line = "quorvel: " + std::string(message) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);

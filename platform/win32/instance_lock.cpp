@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/failure.h"
+#include "platform/running_processes.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -71,6 +72,42 @@ std::optional<long> instanceLockHolder(const std::string& path) {
         return std::nullopt;
     }
     return id;
+}
+
+namespace {
+
+std::string ownImage() {
+    char path[MAX_PATH * 2] = {};
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
+    return std::string(path, length < sizeof path ? length : 0);
+}
+
+}  // namespace
+
+std::optional<long> instanceLockHolderUntouched(const std::string& path) {
+    // Opened for reading and sharing everything, which a holder's handle allows and which keeps
+    // a keeper starting now from nothing.
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    char text[32] = {};
+    DWORD count = 0;
+    const BOOL read = ::ReadFile(file, text, sizeof text - 1, &count, nullptr);
+    ::CloseHandle(file);
+    char* end = nullptr;
+    const long id = read ? std::strtol(text, &end, 10) : 0;
+    if (end == text || id <= 0) {
+        return std::nullopt;
+    }
+    for (const long running : processesRunning(ownImage())) {
+        if (running == id) {
+            return id;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform

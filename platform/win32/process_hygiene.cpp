@@ -12,7 +12,7 @@ namespace platform {
 
 void prepareProcess() {}
 
-void reportProblem(std::string_view message) {
+void reportProblem(std::string_view message, LinePriority) {
     const std::string line = "quorvel: " + std::string(message) + "\n";
     const HANDLE standardError = ::GetStdHandle(STD_ERROR_HANDLE);
     if (standardError != nullptr && standardError != INVALID_HANDLE_VALUE) {

@@ -1,4 +1,5 @@
-// The keeper's command line: its three options alone, everything else for the watcher.
+// The keeper's command line: its options alone (--status with --json), everything else for the
+// watcher.
 
 #include "keeper/command_line.h"
 
@@ -25,6 +26,14 @@ TEST(KeeperCommandLine, OptionsAloneAndArgumentsForTheWatcher) {
         {{"--help"}, Kind::Help, {}, ""},
         {{"--stop", "x"}, Kind::Invalid, {}, "--stop takes no other argument"},
         {{"--version", "--stop"}, Kind::Invalid, {}, "--version takes no other argument"},
+        {{"--status"}, Kind::Status, {}, ""},
+        {{"--status", "--json"}, Kind::Status, {}, ""},
+        {{"--status", "x"}, Kind::Invalid, {}, "--status takes no other argument than --json"},
+        {{"--status", "--json", "x"},
+         Kind::Invalid,
+         {},
+         "--status takes no other argument than --json"},
+        {{"--json", "--status"}, Kind::Keep, {"--json", "--status"}, ""},
     };
     for (const auto& c : cases) {
         const KeeperCommand command = parseCommandLine(c.arguments);
@@ -33,6 +42,8 @@ TEST(KeeperCommandLine, OptionsAloneAndArgumentsForTheWatcher) {
         EXPECT_EQ(command.watcherArguments, c.watcherArguments) << line;
         EXPECT_EQ(command.error, c.error) << line;
     }
+    EXPECT_TRUE(parseCommandLine({"--status", "--json"}).json);
+    EXPECT_FALSE(parseCommandLine({"--status"}).json);
 }
 
 }  // namespace

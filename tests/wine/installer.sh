@@ -287,4 +287,22 @@ timeout 60 wine "$folder/uninstall.exe" /S </dev/null >/dev/null 2>&1
 expect "and uninstalls again" wait_until 30 test ! -e "$folder/Quorvel.exe"
 end_check
 
+# --- 4. the event source of the keeper ------------------------------------------------------
+event_source_key='HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application\Quorvel'
+event_source_value() {
+    wine reg query "$event_source_key" /v "$1" 2>/dev/null | tr -d '\r' |
+        awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); print }'
+}
+begin_check TheInstallerRegistersTheEventSourceAndUninstallRemovesIt
+make_folder events
+run_setup /S /NOSTART "/D=$windows_folder"
+expect "status 0" equal "$setup_status" 0
+expect "the source's messages are the keeper's" \
+    equal "$(event_source_value EventMessageFile)" "$windows_folder\Quorvel-keeper.exe"
+expect "information, warnings and errors" equal "$(event_source_value TypesSupported)" 0x7
+timeout 60 wine "$folder/uninstall.exe" /S </dev/null >/dev/null 2>&1
+expect "uninstalled" wait_until 30 test ! -e "$folder/Quorvel.exe"
+expect "the source removed" equal "$(event_source_value EventMessageFile)" ""
+end_check
+
 finish_checks

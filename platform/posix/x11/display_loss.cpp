@@ -16,7 +16,8 @@ namespace {
 [[noreturn]] int endOnLostDisplay(Display* display) {
     const char* name = display != nullptr ? DisplayString(display) : nullptr;
     reportProblem("the connection to the X display \"" + std::string(name != nullptr ? name : "") +
-                  "\" was lost; the desktop session has ended");
+                      "\" was lost; the desktop session has ended",
+                  LinePriority::Notice);
     ::_exit(kExitDisplayLost);
 }
 

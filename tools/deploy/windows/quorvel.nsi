@@ -439,6 +439,10 @@ Section "Quorvel" SecMain
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
     ${Log} "uninstall entry written (all users: $AllUsers)"
+    ; The source of the keeper's events in the Application log, its messages in the keeper
+    ; (machine-wide: written only when the installer runs as an administrator).
+    WriteRegExpandStr HKLM "SYSTEM\CurrentControlSet\Services\EventLog\Application\Quorvel" "EventMessageFile" "$INSTDIR\Quorvel-keeper.exe"
+    WriteRegDWORD HKLM "SYSTEM\CurrentControlSet\Services\EventLog\Application\Quorvel" "TypesSupported" 7
 
     ${If} $NoStart != 1
         Exec '"$INSTDIR\Quorvel-keeper.exe" x'
@@ -475,6 +479,11 @@ Section "Uninstall"
     Delete "$INSTDIR\quorvel-keeper.lock"
     Delete "$SMSTARTUP\${SHORTCUT}"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    ; The event source, when it names this folder's keeper (another folder's install keeps it).
+    ReadRegStr $R0 HKLM "SYSTEM\CurrentControlSet\Services\EventLog\Application\Quorvel" "EventMessageFile"
+    ${If} $R0 == "$INSTDIR\Quorvel-keeper.exe"
+        DeleteRegKey HKLM "SYSTEM\CurrentControlSet\Services\EventLog\Application\Quorvel"
+    ${EndIf}
     Delete "$INSTDIR\uninstall.exe"
     ; Only when nothing else is left: tesk.ini, Tesk.exe and the step logs keep it otherwise.
     RMDir "$INSTDIR"
