@@ -6,7 +6,7 @@ namespace watcher {
 
 void StreakNotice::failed(std::string_view message) {
     if (!reported_) {
-        // The folder takes no step log: the watcher no longer does its work.
+        // Every fault said this way (no step log, no manager) keeps the watcher from its work.
         platform::reportProblem(message, platform::LinePriority::Error);
         reported_ = true;
     }
