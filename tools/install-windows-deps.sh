@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the Windows build and its tests need on a Debian machine: CMake and the
-# GoogleTest sources, the MinGW-w64 i686 cross compiler, Wine with its 32-bit part (whose
-# TWAIN_32.DLL the end-to-end test goes through), Xvfb for Wine's windows, and NSIS for the
-# installer (python3 reads its shortcut in the test). Safe to run
+# Installs what the Windows builds and their tests need on a Debian machine: CMake and the
+# GoogleTest sources, the MinGW-w64 i686 and x86_64 cross compilers, Wine with its 32-bit part
+# (whose TWAIN_32.DLL the 32-bit end-to-end test goes through) and its 64-bit loader (for the
+# 64-bit programs), Xvfb for Wine's windows, and NSIS for the installer (python3 reads its
+# shortcut in the test). Safe to run
 # again: it installs only what is missing and changes nothing when all is there.
 set -euo pipefail
 
@@ -24,7 +25,8 @@ has_candidate() {
     apt-cache policy "$1" 2>/dev/null | grep -q 'Candidate: [^(]'
 }
 
-wanted=(cmake make googletest g++-mingw-w64-i686 wine wine32:i386 xvfb nsis python3)
+wanted=(cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb
+        nsis python3)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     as_root dpkg --add-architecture i386
@@ -45,7 +47,8 @@ fi
 
 echo "install-windows-deps: installing ${missing[*]}"
 # The package lists must know the i386 architecture before wine32:i386 can be found.
-if [ "${needs_update:-0}" -eq 1 ] || ! has_candidate wine32:i386 || ! has_candidate g++-mingw-w64-i686; then
+if [ "${needs_update:-0}" -eq 1 ] || ! has_candidate wine32:i386 || ! has_candidate g++-mingw-w64-i686 ||
+    ! has_candidate g++-mingw-w64-x86-64; then
     as_root apt-get -o DPkg::Lock::Timeout=900 update -q
 fi
 as_root apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
