@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the default build, the address+undefined sanitizer build, the
-# fuzzers for a bounded time, and the 32-bit Windows build under Wine. Installs missing Debian
+# fuzzers for a bounded time, and the 64-bit and 32-bit Windows builds under Wine (the 64-bit
+# one first: the installer the 32-bit build makes carries its programs). Installs missing Debian
 # packages first when run as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +20,7 @@ done
 echo "=== fuzzers, $((3 * ${FUZZ_SECONDS:-35})) s in all"
 bash tools/run-fuzzers.sh
 
-echo "=== windows build, tests under Wine"
+echo "=== windows builds, tests under Wine"
 bash tools/install-windows-deps.sh
-bash tools/run-windows-tests.sh
+bash tools/run-windows-tests.sh windows64
+bash tools/run-windows-tests.sh windows
