@@ -44,13 +44,14 @@ ManifestDPIAware true
 !define PUBLISHER "Lorvane"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel"
 !define SHORTCUT "Quorvel.lnk"
+!define DEFAULT_FOLDER "C:\Tesk"
 !define EXIT_FAILED 1
 !define EXIT_USAGE 2
 !define EXIT_NO_TESK 3
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
-InstallDir "C:\Tesk"
+InstallDir "${DEFAULT_FOLDER}"
 BrandingText "${PRODUCT} ${VERSION}"
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
@@ -184,7 +185,6 @@ Function ReadCommandLine
             StrCpy $NoStart 1
         ${ElseIf} $R1 == "/S"
         ${ElseIf} $R1 == "/NCRC"
-        ${ElseIf} $R2 == "/D="
         ${Else}
             StrCpy $R2 $R1 3
             ${If} $R2 != "/D="
@@ -224,8 +224,10 @@ Function .onInit
         StrCpy $AllUsers 0
         SetShellVarContext current
     ${EndIf}
-    ; An installed copy: its folder is offered again.
+    ; An installed copy: its folder is offered again, unless /D= named one (NSIS takes /D= off
+    ; the command line, so only a folder other than the default shows it).
     ${IfNot} ${Silent}
+    ${AndIf} $INSTDIR == "${DEFAULT_FOLDER}"
         ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
         ${IfThen} $R0 != "" ${|} StrCpy $INSTDIR $R0 ${|}
     ${EndIf}
