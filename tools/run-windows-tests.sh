@@ -4,7 +4,8 @@
 # X server for the windows the tests make, and last the whole-program scripts: the end-to-end
 # test (tests/wine/end_to_end.sh), Quorvel.exe through Wine's TWAIN_32.DLL to the virtual data
 # source; the probe; the keeper; and the installer, built by the `installer` target, as on
-# 32-bit Windows (tests/wine/installer.sh) and on 64-bit Windows, in a 64-bit prefix of its own
+# 32-bit Windows (tests/wine/installer.sh), its pages from the keyboard
+# (tests/wine/installer_pages.sh), and on 64-bit Windows, in a 64-bit prefix of its own
 # (tests/wine/installer_both_builds.sh). The installer carries the 64-bit programs too, from
 # the windows64 preset's build (`run-windows-tests.sh windows64` tests them). Prints a summary in the manner of ctest and fails when any test
 # fails or any test program does not finish.
@@ -91,7 +92,7 @@ total_passed=0
 total_failed=0
 total_skipped=0
 failed_executables=()
-scripts=5
+scripts=6
 [ "$bits" = 64 ] && scripts=3  # the installer is the 32-bit build's
 runs=$((${#executables[@]} + scripts))  # and the whole-program scripts
 index=0
@@ -148,6 +149,8 @@ run_tests_of quorvel_keeper_under_wine "$build_dir" \
 # Windows, then in a 64-bit prefix with a driver of each bitness.
 if [ "$bits" = 32 ]; then
     run_tests_of quorvel_installer "$build_dir" bash "$source_dir/tests/wine/installer.sh" "$build_dir"
+    run_tests_of quorvel_installer_pages "$build_dir" \
+        bash "$source_dir/tests/wine/installer_pages.sh" "$build_dir"
     run_tests_of quorvel_installer_both_builds "$build_dir" \
         bash "$source_dir/tests/wine/installer_both_builds.sh" "$build_dir"
 fi
