@@ -10,7 +10,8 @@
 #      uninstall entry on the new build, tesk.ini, Tesk.exe and the step logs untouched;
 #   3. uninstalling leaves nothing of either build;
 #   4. a table of how the build is chosen: a prefix of a name, a name no driver lists, a name
-#      both list, /ARCH=32, an existing tesk.ini, no /SOURCE=, no TWAINDSM.DLL.
+#      both list, /ARCH=32, an existing tesk.ini, no /SOURCE=, no TWAINDSM.DLL (and /ARCH=64
+#      then, which the setup log warns of).
 #
 #   bash tests/wine/installer_both_builds.sh BUILD_DIR
 #
@@ -224,6 +225,8 @@ choice_case "" 32 'TWAINDSM.DLL, the 64-bit TWAIN data source manager, is not in
     "/SOURCE=Model W64"
 expect "and the source is then listed by no driver" \
     setup_log_says '"Model W64" is listed by no driver, 32-bit or 64-bit: the 32-bit programs'
+choice_case "" 64 'is not installed: the 64-bit watcher sees no scanner until' \
+    "/SOURCE=Model W64" /ARCH=64
 install_twain2_manager
 uninstall
 expect "uninstalled: nothing left within 30 s" wait_until 30 nothing_of_either_build

@@ -42,6 +42,8 @@ LangString UnknownArgument ${LANG_ENGLISH} "unknown argument: $R1"
 LangString UnknownArgument ${LANG_FRENCH} "argument inconnu : $R1"
 
 ; --- the setup log and the details list ---------------------------------------------------------
+LangString SetupLine ${LANG_ENGLISH} "Quorvel ${VERSION} setup"
+LangString SetupLine ${LANG_FRENCH} "Installation de Quorvel ${VERSION}"
 LangString ErrorLine ${LANG_ENGLISH} "error: "
 LangString ErrorLine ${LANG_FRENCH} "erreur : "
 LangString FolderLine ${LANG_ENGLISH} "folder: $INSTDIR"
@@ -56,6 +58,8 @@ LangString CannotList ${LANG_ENGLISH} "the $2-bit sources cannot be listed (quor
 LangString CannotList ${LANG_FRENCH} "les sources des pilotes $2 bits ne peuvent être listées (quorvel-probe, statut $R0) : $R1"
 LangString NoManager64 ${LANG_ENGLISH} "TWAINDSM.DLL, the 64-bit TWAIN data source manager, is not installed: no 64-bit driver is listed"
 LangString NoManager64 ${LANG_FRENCH} "TWAINDSM.DLL, le gestionnaire de sources TWAIN 64 bits, n'est pas installé : aucun pilote 64 bits n'est listé"
+LangString NoManagerForced64 ${LANG_ENGLISH} "TWAINDSM.DLL, the 64-bit TWAIN data source manager, is not installed: the 64-bit watcher sees no scanner until the scanner's driver or the TWAIN Working Group's installer puts it there"
+LangString NoManagerForced64 ${LANG_FRENCH} "TWAINDSM.DLL, le gestionnaire de sources TWAIN 64 bits, n'est pas installé : le surveillant 64 bits ne voit aucun scanneur avant que le pilote du scanneur ou l'installeur du TWAIN Working Group ne l'installe"
 LangString NoSourceListed ${LANG_ENGLISH} "no TWAIN source is listed now: ScanSource is left empty, and Quorvel watches the first source listed; set it in tesk.ini"
 LangString NoSourceListed ${LANG_FRENCH} "aucune source TWAIN n'est listée : ScanSource reste vide, et Quorvel surveille la première source listée ; réglez-le dans tesk.ini"
 LangString FirstSourceTaken ${LANG_ENGLISH} "the first listed source taken: $Source"

@@ -196,7 +196,7 @@ FunctionEnd
 
 Function .onInit
     FileOpen $SetupLog "$TEMP\quorvel-setup.log" w
-    ${Log} "Quorvel ${VERSION} setup"
+    ${Log} "$(SetupLine)"
     StrCpy $Force 0
     StrCpy $NoStart 0
     StrCpy $SourceGiven 0
@@ -291,8 +291,17 @@ Function ProbeNames
     ${Loop}
 FunctionEnd
 
+; $R0: 1 when the 64-bit TWAIN 2 manager is in the system folder, which this 32-bit installer
+; sees only with redirection off; else 0.
+Function HasManager64
+    ${DisableX64FSRedirection}
+    StrCpy $R0 0
+    ${IfThen} ${FileExists} "$SYSDIR\TWAINDSM.DLL" ${|} StrCpy $R0 1 ${|}
+    ${EnableX64FSRedirection}
+FunctionEnd
+
 ; $Names32 and $Names64, once: the 64-bit probe only on 64-bit Windows with the TWAIN 2 manager
-; in the system folder (the 32-bit installer sees that folder only with redirection off).
+; in the system folder.
 Function ListSources
     ${IfThen} $Listed == 1 ${|} Return ${|}
     StrCpy $Listed 1
@@ -304,10 +313,7 @@ Function ListSources
     ${IfNot} ${RunningX64}
         Return
     ${EndIf}
-    ${DisableX64FSRedirection}
-    StrCpy $R0 0
-    ${IfThen} ${FileExists} "$SYSDIR\TWAINDSM.DLL" ${|} StrCpy $R0 1 ${|}
-    ${EnableX64FSRedirection}
+    Call HasManager64
     ${If} $R0 != 1
         ${Log} "$(NoManager64)"
         Return
@@ -542,6 +548,10 @@ Function ChooseBuild
     ${If} $ArchGiven != ""
         StrCpy $Build $ArchGiven
         ${Log} "$(ArchForced)"
+        ${If} $Build == 64
+            Call HasManager64
+            ${IfThen} $R0 != 1 ${|} ${Log} "$(NoManagerForced64)" ${|}
+        ${EndIf}
         Return
     ${EndIf}
     ${IfNot} ${RunningX64}
