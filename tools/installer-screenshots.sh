@@ -61,10 +61,10 @@ for language in en fr; do
         status=1
         continue
     fi
+    capture_installer "$work/folder-page.png"
     press Return  # Next: the scanner page, once both probes have listed their sources
-    sleep 8
-    # The drop-down list, open: a click on it, where the page puts it in the installer's window.
-    xdotool mousemove --window "$(installer_windows | tail -n1)" 250 138 click 1
+    wait_for_next_page "$work/folder-page.png" || status=1
+    click_page "$scanner_list_x" "$scanner_list_y"  # the drop-down list, open
     sleep 1
     capture_installer "$picture" && echo "written: $picture" || status=1
     stop_installer

@@ -9,7 +9,9 @@
 #      /ARCH=64 back: one build, one keeper and one watcher each time, the shortcut and the
 #      uninstall entry on the new build, tesk.ini, Tesk.exe and the step logs untouched;
 #   3. uninstalling leaves nothing of either build;
-#   4. a table of how the build is chosen: a prefix of a name, a name no driver lists, a name
+#   4. the scanner page, from the keyboard and the mouse: both sources listed, and picking the
+#      64-bit one installs the 64-bit programs;
+#   5. a table of how the build is chosen: a prefix of a name, a name no driver lists, a name
 #      both list, /ARCH=32, an existing tesk.ini, no /SOURCE=, no TWAINDSM.DLL (and /ARCH=64
 #      then, which the setup log warns of).
 #
@@ -31,12 +33,15 @@ check_suite=InstallerBothBuilds
 source "$source_dir/tests/wine/checks.sh"
 # shellcheck source=installer_common.sh
 source "$source_dir/tests/wine/installer_common.sh"
+# shellcheck source=installer_window.sh
+source "$source_dir/tests/wine/installer_window.sh"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-installer64.XXXXXX")"
 use_wine_prefix "$build_dir/wine-prefix64" 64
 windows_folder_of_prefix="$WINEPREFIX/drive_c/windows"
 conf_name="quorvel-installer-test.conf"
 finish() {
+    stop_installer
     stop_installed_keepers
     rm -f "$windows_folder_of_prefix/system32/$conf_name" \
         "$windows_folder_of_prefix/syswow64/$conf_name"
@@ -185,7 +190,30 @@ uninstall
 expect "the 32-bit build: nothing left within 30 s" wait_until 30 nothing_of_either_build
 end_check
 
-# --- 4. how the build is chosen -----------------------------------------------------------------
+# --- 4. the scanner page ------------------------------------------------------------------------
+begin_check PickingTheSourceOfA64BitDriverOnThePageInstallsThe64BitPrograms
+make_folder page
+expect "the folder page is shown" start_installer en "$folder" "$work/page.trace"
+capture_installer "$work/folder-page.png"
+press Return
+expect "Next: the scanner page" wait_for_next_page "$work/folder-page.png"
+# The list: the 32-bit driver's source first, the 64-bit one's second.
+click_page "$scanner_list_x" "$scanner_list_y"
+sleep 0.5
+press Down
+press Return
+press Return  # Install
+expect "installed: the uninstaller within 60 s" wait_until 60 test -f "$folder/uninstall.exe"
+expect "tesk.ini names the source picked" wait_until 10 grep -q '^ScanSource=Model W64' "$folder/tesk.ini"
+expect "the 64-bit programs" wait_until 10 the_64_bit_programs
+expect "the setup log says why" \
+    setup_log_says '"Model W64" has a 64-bit driver: the 64-bit programs'
+stop_installer
+uninstall
+expect "uninstalled: nothing left within 30 s" wait_until 30 nothing_of_either_build
+end_check
+
+# --- 5. how the build is chosen -----------------------------------------------------------------
 make_folder choices
 
 # One case: the tesk.ini the folder has (none when empty), the programs expected (32 or 64), a

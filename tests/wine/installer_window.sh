@@ -44,6 +44,31 @@ start_installer() {
 # A key, to the window that has the focus.
 press() { xdotool key "$1"; }
 
+# A click at x, y of the installer's page window.
+click_page() { xdotool mousemove --window "$(installer_windows | head -n1)" "$1" "$2" click 1; }
+
+# Where the scanner page puts its drop-down list in the installer's window.
+scanner_list_x=250
+scanner_list_y=138
+
+# True once the installer's page shows something other than the picture `before` (a PNG file)
+# and the same twice in a row, a fifth of a second apart: the next page, drawn; false after
+# 60 s. The pictures go beside `before`.
+wait_for_next_page() {
+    local before="$1" last="${1%.png}-last.png" now="${1%.png}-now.png" tries
+    rm -f "$last"
+    for tries in $(seq 1 300); do
+        sleep 0.2
+        python3 "$source_dir/tools/window-png.py" "$(installer_windows | head -n1)" "$now" ||
+            continue
+        if ! cmp -s "$now" "$before" && cmp -s "$now" "$last"; then
+            return 0
+        fi
+        mv "$now" "$last"
+    done
+    return 1
+}
+
 # The newest window of the installer (a message box when one is shown) as a PNG file.
 capture_installer() {
     python3 "$source_dir/tools/window-png.py" "$(installer_windows | tail -n1)" "$1"
