@@ -2,7 +2,7 @@
 # Installs what the Windows build and its tests need on a Debian machine: CMake and the
 # GoogleTest sources, the MinGW-w64 i686 cross compiler, Wine with its 32-bit part (whose
 # TWAIN_32.DLL the end-to-end test goes through), Xvfb for Wine's windows, and NSIS for the
-# installer (python3 reads its shortcut in the test). Safe to run
+# installer (python3 reads its shortcut in the test, xdotool presses its keys). Safe to run
 # again: it installs only what is missing and changes nothing when all is there.
 set -euo pipefail
 
@@ -24,7 +24,7 @@ has_candidate() {
     apt-cache policy "$1" 2>/dev/null | grep -q 'Candidate: [^(]'
 }
 
-wanted=(cmake make googletest g++-mingw-w64-i686 wine wine32:i386 xvfb nsis python3)
+wanted=(cmake make googletest g++-mingw-w64-i686 wine wine32:i386 xvfb nsis python3 xdotool)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     as_root dpkg --add-architecture i386

@@ -19,8 +19,8 @@ installer_windows() {
 
 # True once exactly `count` windows of the installer are shown; false after 20 s.
 wait_for_installer_windows() {
-    local count="$1" tries
-    for tries in $(seq 1 100); do
+    local count="$1"
+    for _ in $(seq 1 100); do
         if [ "$(installer_windows | wc -l)" -eq "$count" ]; then
             sleep 0.5  # for the window to take the focus and draw itself
             return 0
@@ -55,9 +55,9 @@ scanner_list_y=138
 # and the same twice in a row, a fifth of a second apart: the next page, drawn; false after
 # 60 s. The pictures go beside `before`.
 wait_for_next_page() {
-    local before="$1" last="${1%.png}-last.png" now="${1%.png}-now.png" tries
+    local before="$1" last="${1%.png}-last.png" now="${1%.png}-now.png"
     rm -f "$last"
-    for tries in $(seq 1 300); do
+    for _ in $(seq 1 300); do
         sleep 0.2
         python3 "$source_dir/tools/window-png.py" "$(installer_windows | head -n1)" "$now" ||
             continue
