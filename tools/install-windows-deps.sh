@@ -3,7 +3,7 @@
 # GoogleTest sources, the MinGW-w64 i686 and x86_64 cross compilers, Wine with its 32-bit part
 # (whose TWAIN_32.DLL the 32-bit end-to-end test goes through) and its 64-bit loader (for the
 # 64-bit programs), Xvfb for Wine's windows, and NSIS for the installer (python3 reads its
-# shortcut in the test). Safe to run
+# shortcut in the test, xdotool presses its keys). Safe to run
 # again: it installs only what is missing and changes nothing when all is there.
 set -euo pipefail
 
@@ -26,7 +26,7 @@ has_candidate() {
 }
 
 wanted=(cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb
-        nsis python3)
+        nsis python3 xdotool)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     as_root dpkg --add-architecture i386

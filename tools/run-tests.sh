@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the default build, the address+undefined sanitizer build, the
-# fuzzers for a bounded time, and the 64-bit and 32-bit Windows builds under Wine. Installs missing Debian
+# fuzzers for a bounded time, and the 64-bit and 32-bit Windows builds under Wine (the 64-bit
+# one first: the installer the 32-bit build makes carries its programs). Installs missing Debian
 # packages first when run as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -3,9 +3,12 @@
 # executable once under Wine, with a Wine prefix of its own in the build folder and a private
 # X server for the windows the tests make, and last the whole-program scripts: the end-to-end
 # test (tests/wine/end_to_end.sh), Quorvel.exe through Wine's TWAIN_32.DLL to the virtual data
-# source; the probe; the keeper; and the installer (tests/wine/installer.sh), built by the
-# `installer` target. Prints a summary in the manner of ctest and fails when any test fails or
-# any test program does not finish.
+# source; the probe; the keeper; and the installer, built by the `installer` target, as on
+# 32-bit Windows (tests/wine/installer.sh), its pages from the keyboard
+# (tests/wine/installer_pages.sh), and on 64-bit Windows, in a 64-bit prefix of its own
+# (tests/wine/installer_both_builds.sh). The installer carries the 64-bit programs too, from
+# the windows64 preset's build (`run-windows-tests.sh windows64` tests them). Prints a summary in the manner of ctest and fails when any test
+# fails or any test program does not finish.
 #
 # Installs what it needs first (tools/install-windows-deps.sh; as root, or with sudo).
 set -uo pipefail
@@ -52,8 +55,17 @@ bash "$source_dir/tools/install-windows-deps.sh" || exit 1
 
 # --- build ---------------------------------------------------------------------------------
 build_log="$(mktemp)"
-if ! (cd "$source_dir" && cmake --preset "$preset" && cmake --build "$build_dir" -j"$jobs" &&
-    cmake --build "$build_dir" --target installer) >"$build_log" 2>&1; then
+# The one installer, with both builds' programs, is the 32-bit build's; its target builds the
+# 64-bit programs in the windows64 preset's build, configured here when it is not yet.
+build() {
+    cd "$source_dir" && cmake --preset "$preset" && cmake --build "$build_dir" -j"$jobs" || return 1
+    [ "$bits" = 64 ] && return 0
+    if [ ! -f "$source_dir/build/windows64/CMakeCache.txt" ]; then
+        cmake --preset windows64 || return 1
+    fi
+    cmake --build "$build_dir" -j"$jobs" --target installer
+}
+if ! (build) >"$build_log" 2>&1; then
     cat "$build_log"
     rm -f "$build_log"
     echo "run-windows-tests: the Windows build failed" >&2
@@ -84,7 +96,7 @@ total_passed=0
 total_failed=0
 total_skipped=0
 failed_executables=()
-scripts=6
+scripts=8
 [ "$bits" = 64 ] && scripts=5  # the installer is the 32-bit build's
 runs=$((${#executables[@]} + scripts))  # and the whole-program scripts
 index=0
@@ -141,9 +153,14 @@ run_tests_of quorvel_golden_traces_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/golden_traces_under_wine.sh" "$build_dir"
 run_tests_of quorvel_keeper_events_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/keeper_events_under_wine.sh" "$build_dir"
-# The installer: install, upgrade and uninstall, silent, in this session's prefix.
+# The installer: install, upgrade and uninstall, silent, in this session's prefix as on 32-bit
+# Windows, then in a 64-bit prefix with a driver of each bitness.
 if [ "$bits" = 32 ]; then
     run_tests_of quorvel_installer "$build_dir" bash "$source_dir/tests/wine/installer.sh" "$build_dir"
+    run_tests_of quorvel_installer_pages "$build_dir" \
+        bash "$source_dir/tests/wine/installer_pages.sh" "$build_dir"
+    run_tests_of quorvel_installer_both_builds "$build_dir" \
+        bash "$source_dir/tests/wine/installer_both_builds.sh" "$build_dir"
 fi
 wineserver -k >/dev/null 2>&1 || true
 

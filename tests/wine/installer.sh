@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The Windows installer under Wine, silent, on a folder with a stand-in Tesk.exe
-# (tests/wine/fake_tesk.cpp) and the virtual data source installed as sane.ds:
+# The Windows installer under Wine as on 32-bit Windows (the session's prefix is 32-bit), silent,
+# on a folder with a stand-in Tesk.exe (tests/wine/fake_tesk.cpp) and the virtual data source
+# installed as sane.ds; tests/wine/installer_both_builds.sh tries it on 64-bit Windows:
 #   1. a folder without tesk.ini: the install writes one for the source named by /SOURCE=, puts
 #      the programs, the Startup shortcut and the uninstall entry in place, and starts the
 #      keeper, whose watcher writes a step-1 log; installing again replaces the programs and
 #      leaves one keeper; uninstalling removes what was added and keeps tesk.ini, Tesk.exe and
 #      the step logs, with no process left;
 #   2. a folder with its own tesk.ini: byte-identical through install, upgrade and uninstall;
-#   3. a folder without Tesk.exe, and a command line it does not understand: a non-zero status
-#      with the reason in the setup log, and nothing installed; with /FORCE and no /SOURCE=, the
+#   3. a folder without Tesk.exe, a command line it does not understand, and /ARCH=64 on 32-bit
+#      Windows: a non-zero status with the reason in the setup log, and nothing installed; with /FORCE and no /SOURCE=, the
 #      install goes on and takes the first source the manager lists.
 #
 #   bash tests/wine/installer.sh BUILD_DIR
@@ -23,15 +24,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/script_setup.sh" "$1"
 check_suite=Installer
 # shellcheck source=checks.sh
 source "$source_dir/tests/wine/checks.sh"
+# shellcheck source=installer_common.sh
+source "$source_dir/tests/wine/installer_common.sh"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-installer.XXXXXX")"
-uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel'
 finish() {
-    local folder
-    for folder in "$work"/*/; do
-        [ -f "$folder/Quorvel-keeper.exe" ] &&
-            timeout 20 wine "$folder/Quorvel-keeper.exe" --stop >/dev/null 2>&1
-    done
+    stop_installed_keepers
     rm -rf "$work"
     if [ "$own_session" -eq 1 ]; then
         stop_wine_session
@@ -54,117 +52,7 @@ CONF
 QUORVEL_SIM_CONFIG="$(windows_path "$work/scanner.conf")"
 export QUORVEL_SIM_CONFIG
 
-temp_folder="$(winepath -u "$(wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')" 2>/dev/null)"
-setup_log="$temp_folder/quorvel-setup.log"
-
-# --- what the installer leaves behind -----------------------------------------------------------
-programs=(Quorvel.exe Quorvel-keeper.exe Quorvel-probe.exe README.txt uninstall.exe)
-
-run_setup() {
-    rm -f "$setup_log"
-    timeout 120 wine "$setup_exe" "$@" </dev/null >"$work/setup.out" 2>&1
-    setup_status=$?
-}
-
-step_logs() {
-    find "$1" -maxdepth 1 -regextype posix-extended -regex ".*/tesk_$2[0-9]{6}\.log" | sort
-}
-has_step_log() { [ -n "$(step_logs "$1" "$2")" ]; }
-
-# The processes of `program` in `folder` (Wine shows them by their Windows path); other tests'
-# programs elsewhere on the machine do not count.
-process_count() {
-    local program="$1" line count=0
-    while IFS= read -r line; do
-        case "$line" in
-            *"$windows_folder\\$program"* | *"$folder/$program"*) count=$((count + 1)) ;;
-        esac
-    done < <(pgrep -fa "$program" 2>/dev/null)
-    echo "$count"
-}
-keeper_count() { process_count Quorvel-keeper.exe; }
-watcher_count() { process_count Quorvel.exe; }
-one_keeper_and_one_watcher() { [ "$(keeper_count)" = 1 ] && [ "$(watcher_count)" = 1 ]; }
-no_quorvel_process() { [ "$(keeper_count)" = 0 ] && [ "$(watcher_count)" = 0 ]; }
-
-the_startup_shortcut() {
-    find "$WINEPREFIX/drive_c" -ipath '*/Start Menu/Programs/Startup/Quorvel.lnk' 2>/dev/null |
-        head -n1
-}
-
-# The uninstall entry's values as NAME=VALUE lines, from the machine's or the user's key.
-uninstall_values() {
-    local root
-    for root in HKLM HKCU; do
-        wine reg query "$root\\$uninstall_key" 2>/dev/null | tr -d '\r' |
-            awk '$2 ~ /^REG_/ { name = $1; type = $2; $1 = ""; $2 = "";
-                                sub(/^  */, ""); print name "=" $0 }'
-    done
-}
-uninstall_value() { uninstall_values | sed -n "s/^$1=//p" | head -n1; }
-has_no_uninstall_entry() { [ -z "$(uninstall_values)" ]; }
-
-# The target, arguments and working folder a .lnk file names (its LinkInfo and string data).
-shortcut_fields() {
-    python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-flags = struct.unpack_from("<I", data, 0x14)[0]
-at = 0x4C
-if flags & 0x01:  # an item ID list
-    at += 2 + struct.unpack_from("<H", data, at)[0]
-target = ""
-if flags & 0x02:  # LinkInfo
-    size, header, info_flags, _, base = struct.unpack_from("<IIIII", data, at)
-    if info_flags & 1:
-        end = data.index(b"\0", at + base)
-        target = data[at + base:end].decode("cp1252").rstrip("\0")
-    at += size
-unicode = bool(flags & 0x80)
-strings = {}
-for bit, name in ((0x04, "name"), (0x08, "relative"), (0x10, "folder"), (0x20, "arguments"),
-                  (0x40, "icon")):
-    if flags & bit:
-        count = struct.unpack_from("<H", data, at)[0]
-        width = 2 if unicode else 1
-        raw = data[at + 2:at + 2 + count * width]
-        strings[name] = raw.decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
-        at += 2 + count * width
-print("target=" + target)
-print("arguments=" + strings.get("arguments", ""))
-print("folder=" + strings.get("folder", ""))
-PY
-}
-
-show_state() {
-    echo "  setup status $setup_status, setup log:"
-    sed 's/^/    /' "$setup_log" 2>/dev/null
-    echo "  folder:"
-    ls -la "$folder" 2>/dev/null | sed 's/^/    /'
-    [ -f "$folder/quorvel-keeper.log" ] && sed 's/^/    keeper log: /' "$folder/quorvel-keeper.log"
-    echo "  processes:"
-    pgrep -fa 'Quorvel' | sed 's/^/    /'
-}
-
-# A program folder with the stand-in Tesk.exe.
-make_folder() {
-    folder="$work/$1"
-    mkdir -p "$folder"
-    cp "$fake_tesk_exe" "$folder/Tesk.exe"
-    windows_folder="$(windows_path "$folder")"
-}
-
-files_identical() {
-    local file
-    for file in "$@"; do
-        cmp -s "$work/kept/$(basename "$file")" "$file" || return 1
-    done
-}
-keep_copies() {
-    rm -rf "$work/kept"
-    mkdir -p "$work/kept"
-    cp -p "$@" "$work/kept/"
-}
+find_setup_log
 
 # --- 1. a folder without tesk.ini ---------------------------------------------------------------
 make_folder app
@@ -178,6 +66,8 @@ done
 expect "Quorvel.exe is the build's" cmp -s "$quorvel_exe" "$folder/Quorvel.exe"
 expect "Quorvel-keeper.exe is the build's" cmp -s "$keeper_exe" "$folder/Quorvel-keeper.exe"
 expect "Quorvel-probe.exe is the build's" cmp -s "$probe_exe" "$folder/Quorvel-probe.exe"
+expect "on 32-bit Windows, the 32-bit programs, as the setup log says" \
+    grep -q '32-bit Windows: the 32-bit programs' "$setup_log"
 expect "tesk.ini written in CR LF with the source and the language" \
     equal "$(od -An -c "$folder/tesk.ini" | tr -s ' \n' ' ')" \
     "$(printf 'ScanSource=Model X100\r\nlangue=ANG\r\n' | od -An -c | tr -s ' \n' ' ')"
@@ -199,7 +89,7 @@ expect "it starts in the folder" grep -qxF "folder=$windows_folder" <<<"$fields"
 end_check
 
 begin_check TheUninstallEntryNamesTheProductAndItsUninstaller
-expect "DisplayName" equal "$(uninstall_value DisplayName)" "Quorvel"
+expect "DisplayName, with the build" equal "$(uninstall_value DisplayName)" "Quorvel (32-bit)"
 expect "DisplayVersion" equal "$(uninstall_value DisplayVersion)" "$quorvel_version"
 expect "Publisher" equal "$(uninstall_value Publisher)" "Lorvane"
 expect "InstallLocation" equal "$(uninstall_value InstallLocation)" "$windows_folder"
@@ -275,6 +165,14 @@ expect "nothing installed" equal "$(ls -A "$folder")" ""
 run_setup /S /LANG=GER "/D=$(windows_path "$folder")"
 expect "/LANG=GER: status 2" equal "$setup_status" 2
 expect "the reason in the setup log" grep -q 'error: /LANG= takes ANG or FRA, not GER' "$setup_log"
+run_setup /S /ARCH=16 "/D=$(windows_path "$folder")"
+expect "/ARCH=16: status 2" equal "$setup_status" 2
+expect "the reason in the setup log" grep -q 'error: /ARCH= takes 32 or 64, not 16' "$setup_log"
+run_setup /S /ARCH=64 "/D=$(windows_path "$folder")"
+expect "/ARCH=64 on 32-bit Windows: status 2" equal "$setup_status" 2
+expect "the reason in the setup log" \
+    grep -q 'error: /ARCH=64: the 64-bit programs need 64-bit Windows' "$setup_log"
+expect "nothing installed still" equal "$(ls -A "$folder")" ""
 run_setup /S /FORCE /NOSTART /LANG=FRA "/D=$(windows_path "$folder")"
 expect "/FORCE installs without Tesk.exe" equal "$setup_status" 0
 expect "with the programs" test -f "$folder/Quorvel.exe"

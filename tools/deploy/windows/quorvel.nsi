@@ -3,16 +3,27 @@
 ; every login from a Startup-folder shortcut, and registers an uninstaller. Built by
 ; `cmake --build --preset windows --target installer`, which passes the defines below.
 ;
-; Silent:  quorvel-<version>-setup.exe /S [/SOURCE=name] [/LANG=ANG|FRA] [/FORCE] [/NOSTART] /D=folder
+; It carries the 32-bit and the 64-bit programs and installs one build, under the same names. A
+; scanner's TWAIN driver is seen only by programs of its own bitness, so on 64-bit Windows the
+; installer lists the sources with both probes (the 32-bit one through TWAIN_32.DLL, the 64-bit
+; one through TWAINDSM.DLL when it is installed) and installs the build whose probe lists the
+; source that ScanSource names: the 32-bit one when both or neither list it. On 32-bit Windows,
+; the 32-bit programs. /ARCH= forces one.
+;
+; Silent:  quorvel-<version>-setup.exe /S [/SOURCE=name] [/LANG=ANG|FRA] [/ARCH=32|64] [/FORCE]
+;          [/NOSTART] /D=folder
 ; Exit status: 0 installed; 1 the folder cannot be used or a file cannot be written;
-; 2 a command line it does not understand; 3 no Tesk.exe in the folder (without /FORCE).
-; Every run writes its steps and, on failure, the reason to %TEMP%\quorvel-setup.log.
+; 2 a command line it does not understand, or /ARCH=64 on 32-bit Windows; 3 no Tesk.exe in the
+; folder (without /FORCE).
+; Every run writes its steps and, on failure, the reason to %TEMP%\quorvel-setup.log, in the
+; installer's language.
 ;
 ; An existing tesk.ini is never opened for writing, and Tesk.exe and the step logs are never
 ; touched. A source name, from the command line or the list, is only ever written into tesk.ini
 ; as data; no command line is built from it.
 ;
-; Defines: VERSION, OUTFILE, QUORVEL_EXE, KEEPER_EXE, PROBE_EXE, README_TXT.
+; Defines: VERSION, OUTFILE, README_TXT; the 32-bit programs QUORVEL_EXE, KEEPER_EXE, PROBE_EXE;
+; the 64-bit ones QUORVEL64_EXE, KEEPER64_EXE, PROBE64_EXE.
 
 Unicode false  ; tesk.ini is read as Windows-1252 bytes: the strings here are the system's code page
 SetCompressor /SOLID lzma
@@ -27,18 +38,20 @@ ManifestDPIAware true
 !include FileFunc.nsh
 !include nsDialogs.nsh
 !include WinMessages.nsh
+!include x64.nsh
 
 !define PRODUCT "Quorvel"
 !define PUBLISHER "Lorvane"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel"
 !define SHORTCUT "Quorvel.lnk"
+!define DEFAULT_FOLDER "C:\Tesk"
 !define EXIT_FAILED 1
 !define EXIT_USAGE 2
 !define EXIT_NO_TESK 3
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
-InstallDir "C:\Tesk"
+InstallDir "${DEFAULT_FOLDER}"
 BrandingText "${PRODUCT} ${VERSION}"
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
@@ -55,9 +68,17 @@ Var Force
 Var NoStart
 Var AllUsers        ; 1: elevated, the shortcut and the uninstall entry are the machine's
 Var SetupLog        ; the handle of %TEMP%\quorvel-setup.log
-Var SourceNames     ; the listed sources, one a line
-Var SourceList      ; the custom page's drop-down list
+Var SourceList      ; the custom page's drop-down list, or its text box when nothing is listed
 Var EnglishButton
+Var ArchGiven       ; 32 or 64 from /ARCH=, else empty
+Var Build           ; 32 or 64: the programs installed
+Var PreviousBuild   ; 32 or 64: the programs found in the folder, else empty
+Var Listed          ; 1 once the sources are listed
+Var Names32         ; the sources the 32-bit probe lists, one a line
+Var Names64         ; the sources the 64-bit probe lists, one a line; empty on 32-bit Windows
+Var PageNames       ; the names of the drop-down list's entries, one a line, in its order
+Var ChoiceName      ; the ScanSource the build is chosen for
+Var FileName        ; a file a message names
 
 !define MUI_ABORTWARNING
 !define MUI_DIRECTORYPAGE_TEXT_TOP "$(FolderText)"
@@ -73,22 +94,7 @@ Page custom SettingsPage SettingsPageLeave
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "French"
 
-LangString FolderText ${LANG_ENGLISH} "Choose the folder that holds Tesk.exe. Quorvel is installed beside it, reads its tesk.ini there and writes its step logs there."
-LangString FolderText ${LANG_FRENCH} "Choisissez le dossier qui contient Tesk.exe. Quorvel s'installe à côté, y lit son tesk.ini et y écrit ses journaux."
-LangString NoTesk ${LANG_ENGLISH} "There is no Tesk.exe in this folder. Install Quorvel here all the same?"
-LangString NoTesk ${LANG_FRENCH} "Ce dossier ne contient pas Tesk.exe. Installer Quorvel ici malgré tout ?"
-LangString SettingsTitle ${LANG_ENGLISH} "Scanner and log language"
-LangString SettingsTitle ${LANG_FRENCH} "Scanneur et langue des journaux"
-LangString SettingsSubtitle ${LANG_ENGLISH} "The folder has no tesk.ini yet: Quorvel writes one with these settings."
-LangString SettingsSubtitle ${LANG_FRENCH} "Le dossier n'a pas encore de tesk.ini : Quorvel en écrit un avec ces réglages."
-LangString SourceLabel ${LANG_ENGLISH} "The scanner (TWAIN source) to watch, as the data source manager lists it now:"
-LangString SourceLabel ${LANG_FRENCH} "Le scanneur (source TWAIN) à surveiller, tel que le gestionnaire de sources le nomme :"
-LangString NoSourceLabel ${LANG_ENGLISH} "No TWAIN source is listed now. Type the scanner's name, or leave it empty: Quorvel then watches the first source listed."
-LangString NoSourceLabel ${LANG_FRENCH} "Aucune source TWAIN n'est listée. Saisissez le nom du scanneur, ou laissez vide : Quorvel surveille alors la première source listée."
-LangString LanguageLabel ${LANG_ENGLISH} "Language of the step logs:"
-LangString LanguageLabel ${LANG_FRENCH} "Langue des journaux :"
-LangString BadSource ${LANG_ENGLISH} "A source name fits on one line of tesk.ini."
-LangString BadSource ${LANG_FRENCH} "Un nom de source tient sur une ligne de tesk.ini."
+!include "${__FILEDIR__}/quorvel-texts.nsh"
 
 ; --- the setup log ------------------------------------------------------------------------------
 !macro Log text
@@ -101,7 +107,7 @@ LangString BadSource ${LANG_FRENCH} "Un nom de source tient sur une ligne de tes
 
 ; Ends the installer with `status`, the reason in the log (and on screen unless silent).
 !macro Fail status reason
-    ${Log} "error: ${reason}"
+    ${Log} "$(ErrorLine)${reason}"
     ${IfNot} ${Silent}
         MessageBox MB_ICONSTOP|MB_OK "${reason}" /SD IDOK
     ${EndIf}
@@ -165,7 +171,13 @@ Function ReadCommandLine
             StrCpy $LogLanguage $R1 "" 6
             ${If} $LogLanguage S!= "ANG"
             ${AndIf} $LogLanguage S!= "FRA"
-                ${Fail} ${EXIT_USAGE} "/LANG= takes ANG or FRA, not $LogLanguage"
+                ${Fail} ${EXIT_USAGE} "$(BadLanguage)"
+            ${EndIf}
+        ${ElseIf} $R3 == "/ARCH="
+            StrCpy $ArchGiven $R1 "" 6
+            ${If} $ArchGiven S!= "32"
+            ${AndIf} $ArchGiven S!= "64"
+                ${Fail} ${EXIT_USAGE} "$(BadArch)"
             ${EndIf}
         ${ElseIf} $R1 == "/FORCE"
             StrCpy $Force 1
@@ -173,11 +185,10 @@ Function ReadCommandLine
             StrCpy $NoStart 1
         ${ElseIf} $R1 == "/S"
         ${ElseIf} $R1 == "/NCRC"
-        ${ElseIf} $R2 == "/D="
         ${Else}
             StrCpy $R2 $R1 3
             ${If} $R2 != "/D="
-                ${Fail} ${EXIT_USAGE} "unknown argument: $R1"
+                ${Fail} ${EXIT_USAGE} "$(UnknownArgument)"
             ${EndIf}
         ${EndIf}
     ${Loop}
@@ -185,12 +196,18 @@ FunctionEnd
 
 Function .onInit
     FileOpen $SetupLog "$TEMP\quorvel-setup.log" w
-    ${Log} "Quorvel ${VERSION} setup"
+    ${Log} "$(SetupLine)"
     StrCpy $Force 0
     StrCpy $NoStart 0
     StrCpy $SourceGiven 0
     StrCpy $LogLanguage ""
+    StrCpy $ArchGiven ""
+    StrCpy $Listed 0
     Call ReadCommandLine
+    ${If} $ArchGiven == 64
+    ${AndIfNot} ${RunningX64}
+        ${Fail} ${EXIT_USAGE} "$(NoWindows64)"
+    ${EndIf}
     ${If} $LogLanguage == ""
         ${If} $LANGUAGE == ${LANG_FRENCH}
             StrCpy $LogLanguage "FRA"
@@ -207,50 +224,40 @@ Function .onInit
         StrCpy $AllUsers 0
         SetShellVarContext current
     ${EndIf}
-    ; An installed copy: its folder is offered again.
+    ; An installed copy: its folder is offered again, unless /D= named one (NSIS takes /D= off
+    ; the command line, so only a folder other than the default shows it).
     ${IfNot} ${Silent}
+    ${AndIf} $INSTDIR == "${DEFAULT_FOLDER}"
         ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
         ${IfThen} $R0 != "" ${|} StrCpy $INSTDIR $R0 ${|}
     ${EndIf}
     InitPluginsDir
     File "/oname=$PLUGINSDIR\Quorvel-probe.exe" "${PROBE_EXE}"
+    ${If} ${RunningX64}
+        File "/oname=$PLUGINSDIR\Quorvel-probe64.exe" "${PROBE64_EXE}"
+    ${EndIf}
 FunctionEnd
 
 ; --- the folder ---------------------------------------------------------------------------------
+; Leaving the folder page: a folder that is not there is refused at once, in the installer's
+; language, rather than at the end; one without Tesk.exe is taken only when the user says so,
+; and No is the default answer.
 Function CheckFolder
+    ${IfNot} ${FileExists} "$INSTDIR\*.*"
+        MessageBox MB_ICONEXCLAMATION|MB_OK "$(NoFolderBox)"
+        Abort
+    ${EndIf}
     ${IfNot} ${FileExists} "$INSTDIR\Tesk.exe"
-        MessageBox MB_ICONQUESTION|MB_YESNO "$(NoTesk)" IDYES +2
+        MessageBox MB_ICONQUESTION|MB_YESNO|MB_DEFBUTTON2 "$(NoTesk)" IDYES +2
         Abort
         StrCpy $Force 1
     ${EndIf}
 FunctionEnd
 
-; --- the sources the manager lists now, and the page that offers them ---------------------------
-; $SourceNames: the probe's --names output with CR LF as LF; empty when it lists none or fails.
-Function ListSources
-    nsExec::ExecToStack '"$PLUGINSDIR\Quorvel-probe.exe" --names'
-    Pop $R0
-    Pop $R1
-    StrCpy $SourceNames ""
-    ${If} $R0 != 0
-        ${Log} "the sources cannot be listed (quorvel-probe status $R0): $R1"
-        Return
-    ${EndIf}
-    StrCpy $R2 0
-    ${Do}
-        StrCpy $R3 $R1 1 $R2
-        ${IfThen} $R3 == "" ${|} ${ExitDo} ${|}
-        ${If} $R3 != "$\r"
-            StrCpy $SourceNames "$SourceNames$R3"
-        ${EndIf}
-        IntOp $R2 $R2 + 1
-    ${Loop}
-FunctionEnd
-
+; --- the sources the managers list now ----------------------------------------------------------
 ; The first line of $R0 into $R1, $R0 keeping the rest.
 Function NextLine
     Push $R2
-    Push $R3
     StrCpy $R1 ""
     ${Do}
         StrCpy $R2 $R0 1
@@ -259,8 +266,132 @@ Function NextLine
         ${IfThen} $R2 == "$\n" ${|} ${ExitDo} ${|}
         StrCpy $R1 "$R1$R2"
     ${Loop}
+    Pop $R2
+FunctionEnd
+
+; The product names the probe $0 lists, one a line ending in LF, into $1; empty when it lists
+; none or fails, and then the log says why. $2 is its bitness, for the log.
+Function ProbeNames
+    nsExec::ExecToStack '"$0" --names'
+    Pop $R0
+    Pop $R1
+    StrCpy $1 ""
+    ${If} $R0 != 0
+        ${Log} "$(CannotList)"
+        Return
+    ${EndIf}
+    StrCpy $R2 0
+    ${Do}
+        StrCpy $R3 $R1 1 $R2
+        ${IfThen} $R3 == "" ${|} ${ExitDo} ${|}
+        ${If} $R3 != "$\r"
+            StrCpy $1 "$1$R3"
+        ${EndIf}
+        IntOp $R2 $R2 + 1
+    ${Loop}
+FunctionEnd
+
+; $R0: 1 when the 64-bit TWAIN 2 manager is in the system folder, which this 32-bit installer
+; sees only with redirection off; else 0.
+Function HasManager64
+    ${DisableX64FSRedirection}
+    StrCpy $R0 0
+    ${IfThen} ${FileExists} "$SYSDIR\TWAINDSM.DLL" ${|} StrCpy $R0 1 ${|}
+    ${EnableX64FSRedirection}
+FunctionEnd
+
+; $Names32 and $Names64, once: the 64-bit probe only on 64-bit Windows with the TWAIN 2 manager
+; in the system folder.
+Function ListSources
+    ${IfThen} $Listed == 1 ${|} Return ${|}
+    StrCpy $Listed 1
+    StrCpy $0 "$PLUGINSDIR\Quorvel-probe.exe"
+    StrCpy $2 32
+    Call ProbeNames
+    StrCpy $Names32 $1
+    StrCpy $Names64 ""
+    ${IfNot} ${RunningX64}
+        Return
+    ${EndIf}
+    Call HasManager64
+    ${If} $R0 != 1
+        ${Log} "$(NoManager64)"
+        Return
+    ${EndIf}
+    StrCpy $0 "$PLUGINSDIR\Quorvel-probe64.exe"
+    StrCpy $2 64
+    Call ProbeNames
+    StrCpy $Names64 $1
+FunctionEnd
+
+; How the watcher's selection by name meets the list $0 (one name a line) for the name $1, into
+; $2: 2 a listed name equals it, letter case aside; 1 one of the two is a prefix of the other;
+; 0 neither. An empty name meets nothing.
+Function MatchName
+    Push $R0
+    Push $R1
+    Push $R2
+    Push $R3
+    Push $R4
+    Push $R5
+    StrCpy $2 0
+    StrLen $R2 $1
+    StrCpy $R0 $0
+    ${DoUntil} $R0 == ""
+        Call NextLine
+        ${If} $R1 == $1
+        ${AndIf} $R2 > 0
+            StrCpy $2 2
+            ${ExitDo}
+        ${EndIf}
+        StrLen $R3 $R1
+        ${IfThen} $R2 < $R3 ${|} StrCpy $R3 $R2 ${|}
+        ${If} $R3 > 0
+            StrCpy $R4 $R1 $R3
+            StrCpy $R5 $1 $R3
+            ${IfThen} $R4 == $R5 ${|} StrCpy $2 1 ${|}
+        ${EndIf}
+    ${Loop}
+    Pop $R5
+    Pop $R4
     Pop $R3
     Pop $R2
+    Pop $R1
+    Pop $R0
+FunctionEnd
+
+; --- the page that offers them ------------------------------------------------------------------
+; One drop-down entry per name: "name (32-bit driver)", "(64-bit driver)", or both drivers when
+; both probes list it; $PageNames keeps the names in the entries' order.
+!macro AddSourceEntry name driver
+    ${NSD_CB_AddString} $SourceList "${name}  (${driver})"
+    StrCpy $PageNames "$PageNames${name}$\n"
+!macroend
+
+Function FillSourceList
+    StrCpy $PageNames ""
+    StrCpy $R0 $Names32
+    ${DoUntil} $R0 == ""
+        Call NextLine
+        StrCpy $0 $Names64
+        StrCpy $1 $R1
+        Call MatchName
+        ${If} $2 == 2
+            !insertmacro AddSourceEntry $R1 "$(DriverBoth)"
+        ${Else}
+            !insertmacro AddSourceEntry $R1 "$(Driver32)"
+        ${EndIf}
+    ${Loop}
+    StrCpy $R0 $Names64
+    ${DoUntil} $R0 == ""
+        Call NextLine
+        StrCpy $0 $Names32
+        StrCpy $1 $R1
+        Call MatchName
+        ${If} $2 != 2
+            !insertmacro AddSourceEntry $R1 "$(Driver64)"
+        ${EndIf}
+    ${Loop}
 FunctionEnd
 
 Function SettingsPage
@@ -271,7 +402,9 @@ Function SettingsPage
     !insertmacro MUI_HEADER_TEXT "$(SettingsTitle)" "$(SettingsSubtitle)"
     nsDialogs::Create 1018
     Pop $R9
-    ${If} $SourceNames == ""
+    StrCpy $PageNames ""
+    ${If} $Names32 == ""
+    ${AndIf} $Names64 == ""
         ${NSD_CreateLabel} 0 0 100% 24u "$(NoSourceLabel)"
         Pop $R9
         ${NSD_CreateText} 0 26u 100% 12u ""
@@ -281,19 +414,18 @@ Function SettingsPage
         Pop $R9
         ${NSD_CreateDropList} 0 26u 100% 80u ""
         Pop $SourceList
-        StrCpy $R0 $SourceNames
-        ${Do}
-            Call NextLine
-            ${IfThen} $R1 == "" ${|} ${ExitDo} ${|}
-            ${NSD_CB_AddString} $SourceList $R1
-        ${Loop}
+        Call FillSourceList
         SendMessage $SourceList ${CB_SETCURSEL} 0 0
     ${EndIf}
-    ${NSD_CreateLabel} 0 50u 100% 12u "$(LanguageLabel)"
+    ${If} ${RunningX64}
+        ${NSD_CreateLabel} 0 44u 100% 20u "$(BuildNote)"
+        Pop $R9
+    ${EndIf}
+    ${NSD_CreateLabel} 0 68u 100% 12u "$(LanguageLabel)"
     Pop $R9
-    ${NSD_CreateRadioButton} 10u 64u 45% 12u "English"
+    ${NSD_CreateRadioButton} 10u 82u 45% 12u "English"
     Pop $EnglishButton
-    ${NSD_CreateRadioButton} 55% 64u 45% 12u "Français"
+    ${NSD_CreateRadioButton} 55% 82u 45% 12u "Français"
     Pop $R9
     ${If} $LogLanguage == "ANG"
         ${NSD_Check} $EnglishButton
@@ -304,7 +436,17 @@ Function SettingsPage
 FunctionEnd
 
 Function SettingsPageLeave
-    ${NSD_GetText} $SourceList $Source
+    ${If} $PageNames == ""
+        ${NSD_GetText} $SourceList $Source
+    ${Else}
+        SendMessage $SourceList ${CB_GETCURSEL} 0 0 $R2
+        StrCpy $R0 $PageNames
+        StrCpy $R1 ""
+        ${For} $R3 0 $R2
+            Call NextLine
+        ${Next}
+        StrCpy $Source $R1
+    ${EndIf}
     StrCpy $SourceGiven 1
     ${NSD_GetState} $EnglishButton $R0
     ${If} $R0 == ${BST_CHECKED}
@@ -314,43 +456,33 @@ Function SettingsPageLeave
     ${EndIf}
 FunctionEnd
 
-; --- the settings file --------------------------------------------------------------------------
-; Writes tesk.ini from $Source and $LogLanguage, only when the folder has none. Silent and without
-; /SOURCE=, the first listed source is taken.
-Function WriteSettings
-    ${If} ${FileExists} "$INSTDIR\tesk.ini"
-        ${Log} "tesk.ini is there: kept as it is"
-        Return
-    ${EndIf}
-    ${If} $SourceGiven != 1
-        Call ListSources
-        StrCpy $R0 $SourceNames
-        Call NextLine
-        StrCpy $Source $R1
-        ${If} $Source == ""
-            ${Log} "no TWAIN source is listed now: ScanSource is left empty, and Quorvel watches the first source listed; set it in tesk.ini"
-        ${Else}
-            ${Log} "the first listed source taken: $Source"
-        ${EndIf}
-    ${EndIf}
-    ; A line break would end the value and start another setting.
-    ${If} $Source != ""
-        Push $Source
-        Call HasLineBreak
-        Pop $R0
-        ${If} $R0 == 1
-            ${Fail} ${EXIT_USAGE} "$(BadSource)"
-        ${EndIf}
-    ${EndIf}
+; --- which source, and which build --------------------------------------------------------------
+; The ScanSource of the folder's tesk.ini into $ChoiceName, found as the watcher finds it: the
+; first line whose name before "=" is ScanSource, letter case aside.
+Function ReadScanSource
+    StrCpy $ChoiceName ""
     ClearErrors
-    FileOpen $R0 "$INSTDIR\tesk.ini" w
-    ${If} ${Errors}
-        ${Fail} ${EXIT_FAILED} "tesk.ini cannot be written in $INSTDIR"
-    ${EndIf}
-    FileWrite $R0 "ScanSource=$Source$\r$\n"
-    FileWrite $R0 "langue=$LogLanguage$\r$\n"
+    FileOpen $R0 "$INSTDIR\tesk.ini" r
+    ${IfThen} ${Errors} ${|} Return ${|}
+    ${Do}
+        ClearErrors
+        FileRead $R0 $R1
+        ${IfThen} ${Errors} ${|} ${ExitDo} ${|}
+        ${Do}
+            StrCpy $R2 $R1 1 -1
+            ${If} $R2 != "$\r"
+            ${AndIf} $R2 != "$\n"
+                ${ExitDo}
+            ${EndIf}
+            StrCpy $R1 $R1 -1
+        ${Loop}
+        StrCpy $R2 $R1 11
+        ${If} $R2 == "ScanSource="
+            StrCpy $ChoiceName $R1 "" 11
+            ${ExitDo}
+        ${EndIf}
+    ${Loop}
     FileClose $R0
-    ${Log} "tesk.ini written: ScanSource=$Source, langue=$LogLanguage"
 FunctionEnd
 
 ; 1 on the stack when the text on the stack holds CR or LF, else 0.
@@ -376,6 +508,137 @@ Function HasLineBreak
     Exch $R0
 FunctionEnd
 
+; $ChoiceName: the existing tesk.ini's ScanSource; else $Source, which silent and without
+; /SOURCE= is the first listed source (a 32-bit driver's before a 64-bit one's). A name that
+; would not fit on one line of tesk.ini is refused before anything is installed.
+Function ChooseSource
+    ${If} ${FileExists} "$INSTDIR\tesk.ini"
+        Call ReadScanSource
+        Return
+    ${EndIf}
+    ${If} $SourceGiven != 1
+        Call ListSources
+        StrCpy $R0 $Names32
+        Call NextLine
+        ${If} $R1 == ""
+            StrCpy $R0 $Names64
+            Call NextLine
+        ${EndIf}
+        StrCpy $Source $R1
+        ${If} $Source == ""
+            ${Log} "$(NoSourceListed)"
+        ${Else}
+            ${Log} "$(FirstSourceTaken)"
+        ${EndIf}
+    ${EndIf}
+    Push $Source
+    Call HasLineBreak
+    Pop $R0
+    ${If} $R0 == 1
+        ${Fail} ${EXIT_USAGE} "$(BadSource)"
+    ${EndIf}
+    StrCpy $ChoiceName $Source
+FunctionEnd
+
+; $Build: /ARCH= when given; 32 on 32-bit Windows; else the build whose probe lists
+; $ChoiceName (a listed name equal to it before one that only shares a prefix), the 32-bit one
+; when both or neither do. An empty ScanSource takes the first source listed, so the build of
+; the first driver that lists any.
+Function ChooseBuild
+    ${If} $ArchGiven != ""
+        StrCpy $Build $ArchGiven
+        ${Log} "$(ArchForced)"
+        ${If} $Build == 64
+            Call HasManager64
+            ${IfThen} $R0 != 1 ${|} ${Log} "$(NoManagerForced64)" ${|}
+        ${EndIf}
+        Return
+    ${EndIf}
+    ${IfNot} ${RunningX64}
+        StrCpy $Build 32
+        ${Log} "$(Windows32)"
+        Return
+    ${EndIf}
+    Call ListSources
+    ${If} $ChoiceName == ""
+        StrCpy $Build 32
+        ${If} $Names32 == ""
+        ${AndIf} $Names64 != ""
+            StrCpy $Build 64
+        ${EndIf}
+        ${Log} "$(EmptyNameBuild)"
+        Return
+    ${EndIf}
+    StrCpy $1 $ChoiceName
+    StrCpy $0 $Names32
+    Call MatchName
+    StrCpy $3 $2
+    StrCpy $0 $Names64
+    Call MatchName
+    ; $3: how the 32-bit list meets the name, $2: the 64-bit one
+    ${If} $3 == 0
+    ${AndIf} $2 == 0
+        StrCpy $Build 32
+        ${Log} "$(SourceNeither)"
+    ${ElseIf} $2 > $3
+        StrCpy $Build 64
+        ${Log} "$(Source64)"
+    ${ElseIf} $2 > 0
+        StrCpy $Build 32
+        ${Log} "$(SourceBoth)"
+    ${Else}
+        StrCpy $Build 32
+        ${Log} "$(Source32)"
+    ${EndIf}
+FunctionEnd
+
+; The bitness of the program $0 from its PE header's machine field into $1: 32, 64, or empty
+; when it is missing or neither.
+Function ProgramBits
+    StrCpy $1 ""
+    ClearErrors
+    FileOpen $R0 $0 r
+    ${IfThen} ${Errors} ${|} Return ${|}
+    FileSeek $R0 60 SET  ; e_lfanew, the offset of "PE\0\0"
+    StrCpy $R1 0
+    ${For} $R3 0 3
+        FileReadByte $R0 $R2
+        IntOp $R4 $R3 * 8
+        IntOp $R2 $R2 << $R4
+        IntOp $R1 $R1 | $R2
+    ${Next}
+    IntOp $R1 $R1 + 4  ; the machine field follows the signature
+    FileSeek $R0 $R1 SET
+    FileReadByte $R0 $R2
+    FileReadByte $R0 $R3
+    FileClose $R0
+    ${If} $R2 == 76  ; 0x014C, x86
+    ${AndIf} $R3 == 1
+        StrCpy $1 32
+    ${ElseIf} $R2 == 100  ; 0x8664, x86-64
+    ${AndIf} $R3 == 134
+        StrCpy $1 64
+    ${EndIf}
+FunctionEnd
+
+; --- the settings file --------------------------------------------------------------------------
+; Writes tesk.ini from $Source and $LogLanguage, only when the folder has none.
+Function WriteSettings
+    ${If} ${FileExists} "$INSTDIR\tesk.ini"
+        ${Log} "$(KeptSettings)"
+        Return
+    ${EndIf}
+    ClearErrors
+    FileOpen $R0 "$INSTDIR\tesk.ini" w
+    ${If} ${Errors}
+        ${Fail} ${EXIT_FAILED} "$(CannotWriteSettings)"
+    ${EndIf}
+    FileWrite $R0 "ScanSource=$Source$\r$\n"
+    FileWrite $R0 "langue=$LogLanguage$\r$\n"
+    FileClose $R0
+    ${Log} "$(SettingsWritten)"
+FunctionEnd
+
 ; --- the installation ---------------------------------------------------------------------------
 ; Stops a running keeper of this folder, and its watcher, before their files are replaced.
 Function StopKeeper
@@ -383,7 +646,7 @@ Function StopKeeper
         nsExec::ExecToStack '"$INSTDIR\Quorvel-keeper.exe" --stop'
         Pop $R0
         Pop $R1
-        ${Log} "Quorvel-keeper.exe --stop: status $R0"
+        ${Log} "$(KeeperStop)"
     ${EndIf}
 FunctionEnd
 
@@ -391,44 +654,65 @@ FunctionEnd
     ClearErrors
     File "/oname=$INSTDIR\${name}" "${source}"
     ${If} ${Errors}
-        ${Fail} ${EXIT_FAILED} "$INSTDIR\${name} cannot be written (is it running?)"
+        StrCpy $FileName "$INSTDIR\${name}"
+        ${Fail} ${EXIT_FAILED} "$(CannotWrite)"
     ${EndIf}
 !macroend
 
+; Both builds' programs have the same names, so the build installed replaces the other's.
+Function InstallPrograms
+    ${If} $Build == 64
+        !insertmacro InstallProgram "${QUORVEL64_EXE}" "Quorvel.exe"
+        !insertmacro InstallProgram "${KEEPER64_EXE}" "Quorvel-keeper.exe"
+        !insertmacro InstallProgram "${PROBE64_EXE}" "Quorvel-probe.exe"
+    ${Else}
+        !insertmacro InstallProgram "${QUORVEL_EXE}" "Quorvel.exe"
+        !insertmacro InstallProgram "${KEEPER_EXE}" "Quorvel-keeper.exe"
+        !insertmacro InstallProgram "${PROBE_EXE}" "Quorvel-probe.exe"
+    ${EndIf}
+    !insertmacro InstallProgram "${README_TXT}" "README.txt"
+FunctionEnd
+
 Section "Quorvel" SecMain
     SectionIn RO
-    ${Log} "folder: $INSTDIR"
+    ${Log} "$(FolderLine)"
     ${IfNot} ${FileExists} "$INSTDIR\*.*"
-        ${Fail} ${EXIT_FAILED} "there is no folder $INSTDIR"
+        ${Fail} ${EXIT_FAILED} "$(NoFolder)"
     ${EndIf}
     ${IfNot} ${FileExists} "$INSTDIR\Tesk.exe"
         ${If} $Force != 1
-            ${Fail} ${EXIT_NO_TESK} "there is no Tesk.exe in $INSTDIR (/FORCE installs all the same)"
+            ${Fail} ${EXIT_NO_TESK} "$(NoTeskRefused)"
         ${EndIf}
-        ${Log} "no Tesk.exe in the folder: installed all the same"
+        ${Log} "$(NoTeskForced)"
     ${EndIf}
     SetOutPath "$INSTDIR"
+    Call ChooseSource
+    Call ChooseBuild
+    StrCpy $0 "$INSTDIR\Quorvel.exe"
+    Call ProgramBits
+    StrCpy $PreviousBuild $1
     Call StopKeeper
-    !insertmacro InstallProgram "${QUORVEL_EXE}" "Quorvel.exe"
-    !insertmacro InstallProgram "${KEEPER_EXE}" "Quorvel-keeper.exe"
-    !insertmacro InstallProgram "${PROBE_EXE}" "Quorvel-probe.exe"
-    !insertmacro InstallProgram "${README_TXT}" "README.txt"
+    Call InstallPrograms
+    ${If} $PreviousBuild != ""
+    ${AndIf} $PreviousBuild != $Build
+        ${Log} "$(BuildSwitched)"
+    ${EndIf}
     ClearErrors
     WriteUninstaller "$INSTDIR\uninstall.exe"
     ${If} ${Errors}
-        ${Fail} ${EXIT_FAILED} "$INSTDIR\uninstall.exe cannot be written"
+        ${Fail} ${EXIT_FAILED} "$(CannotWriteUninstaller)"
     ${EndIf}
-    ${Log} "programs installed"
+    ${Log} "$(ProgramsInstalled)"
 
     Call WriteSettings
 
     ; The keeper at every login, in the folder, with the watcher's loop argument.
     CreateShortCut "$SMSTARTUP\${SHORTCUT}" "$INSTDIR\Quorvel-keeper.exe" "x" \
         "$INSTDIR\Quorvel.exe" 0 SW_SHOWNORMAL "" "Quorvel"
-    ${Log} "shortcut: $SMSTARTUP\${SHORTCUT}"
+    ${Log} "$(ShortcutLine)"
 
     ${GetSize} "$INSTDIR" "/M=Quorvel*.exe /S=0K /G=0" $R0 $R1 $R2
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "$(EntryName)"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Quorvel.exe"
@@ -438,7 +722,7 @@ Section "Quorvel" SecMain
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $R0
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
-    ${Log} "uninstall entry written (all users: $AllUsers)"
+    ${Log} "$(EntryWritten)"
     ; The source of the keeper's events in the Application log, its messages in the keeper
     ; (machine-wide: written only when the installer runs as an administrator).
     WriteRegExpandStr HKLM "SYSTEM\CurrentControlSet\Services\EventLog\Application\Quorvel" "EventMessageFile" "$INSTDIR\Quorvel-keeper.exe"
@@ -446,9 +730,9 @@ Section "Quorvel" SecMain
 
     ${If} $NoStart != 1
         Exec '"$INSTDIR\Quorvel-keeper.exe" x'
-        ${Log} "keeper started"
+        ${Log} "$(KeeperStarted)"
     ${EndIf}
-    ${Log} "done"
+    ${Log} "$(Done)"
     FileClose $SetupLog
     StrCpy $SetupLog ""
 SectionEnd
@@ -464,12 +748,13 @@ Function un.onInit
     ${EndIf}
 FunctionEnd
 
+; Either build: their programs have the same names.
 Section "Uninstall"
     ${If} ${FileExists} "$INSTDIR\Quorvel-keeper.exe"
         nsExec::ExecToStack '"$INSTDIR\Quorvel-keeper.exe" --stop'
         Pop $R0
         Pop $R1
-        DetailPrint "Quorvel-keeper.exe --stop: status $R0"
+        DetailPrint "$(KeeperStop)"
     ${EndIf}
     Delete "$INSTDIR\Quorvel.exe"
     Delete "$INSTDIR\Quorvel-keeper.exe"
