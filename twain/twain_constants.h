@@ -68,6 +68,13 @@ inline constexpr std::uint16_t TWCC_DENIED = 16;
 inline constexpr std::uint16_t TWCC_PAPERJAM = 20;
 inline constexpr std::uint16_t TWCC_CHECKDEVICEONLINE = 23;
 
+// What MSG_QUERYSUPPORT answers a capability supports, as flags of a TWTY_INT32 one-value.
+inline constexpr std::uint32_t TWQC_GET = 0x0001;
+inline constexpr std::uint32_t TWQC_SET = 0x0002;
+inline constexpr std::uint32_t TWQC_GETDEFAULT = 0x0004;
+inline constexpr std::uint32_t TWQC_GETCURRENT = 0x0008;
+inline constexpr std::uint32_t TWQC_RESET = 0x0010;
+
 // Supported groups: the flags of TWAIN 2 that an identity carries beside its data groups.
 inline constexpr std::uint32_t DF_DSM2 = 0x10000000;
 inline constexpr std::uint32_t DF_APP2 = 0x20000000;
