@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "manager/source_folders.h"
 #include "tools/simscanner/container_codec.h"
 #include "tools/simscanner/twain_names.h"
 #include "twain/twain_constants.h"
@@ -161,9 +162,11 @@ std::uint16_t SimulatedManager::openManager(const TW_IDENTITY& application) {
     if (open_) {
         return TWRC_FAILURE;
     }
+    application_ = application;
     if (!description_.dataSourceFolder.empty()) {
-        for (const auto& file : dataSourceFiles(description_.dataSourceFolder)) {
-            if (auto library = DataSourceLibrary::load(file, application)) {
+        for (const auto& file : manager::dataSourceFiles(description_.dataSourceFolder)) {
+            std::string reason;
+            if (auto library = manager::SourceLibrary::load(file, application_, reason)) {
                 libraries_.push_back(std::move(library));
             }
         }
@@ -229,10 +232,10 @@ std::uint16_t SimulatedManager::openSource(TW_IDENTITY& identity) {
     if (openSources_.contains(*index)) {
         return TWRC_FAILURE;
     }
-    if (DataSourceLibrary* library = libraryAt(*index)) {
+    if (manager::SourceLibrary* library = libraryAt(*index)) {
         fillIdentity(*index, identity);
         const std::uint16_t returnCode =
-            library->call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &identity);
+            library->call(application_, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &identity);
         if (returnCode == TWRC_SUCCESS) {
             openSources_.insert(*index);
         }
@@ -257,9 +260,9 @@ std::uint16_t SimulatedManager::closeSource(TW_IDENTITY& identity) {
     if (!index) {
         return TWRC_FAILURE;
     }
-    if (DataSourceLibrary* library = libraryAt(*index)) {
+    if (manager::SourceLibrary* library = libraryAt(*index)) {
         const std::uint16_t returnCode =
-            library->call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &identity);
+            library->call(application_, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &identity);
         if (returnCode == TWRC_SUCCESS) {
             openSources_.erase(*index);
         }
@@ -305,7 +308,7 @@ std::optional<std::size_t> SimulatedManager::openSourceWithId(std::uint32_t id) 
 
 // Ids are the manager's order counted from 1.
 void SimulatedManager::fillIdentity(std::size_t index, TW_IDENTITY& identity) const {
-    const DataSourceLibrary* library = libraryAt(index);
+    const manager::SourceLibrary* library = libraryAt(index);
     identity = library != nullptr ? library->identity() : sources_[index].identity();
     identity.Id = static_cast<std::uint32_t>(index + 1);
 }
@@ -315,18 +318,19 @@ std::size_t SimulatedManager::sourceCount() const {
 }
 
 std::string SimulatedManager::productNameAt(std::size_t index) const {
-    const DataSourceLibrary* library = libraryAt(index);
-    return library != nullptr ? library->productName() : sources_[index].description().productName;
+    const manager::SourceLibrary* library = libraryAt(index);
+    return library != nullptr ? productNameOf(library->identity())
+                              : sources_[index].description().productName;
 }
 
-DataSourceLibrary* SimulatedManager::libraryAt(std::size_t index) const {
+manager::SourceLibrary* SimulatedManager::libraryAt(std::size_t index) const {
     return index < sources_.size() ? nullptr : libraries_[index - sources_.size()].get();
 }
 
 std::uint16_t SimulatedManager::handleAt(std::size_t index, std::uint32_t dg, std::uint16_t dat,
                                          std::uint16_t msg, void* data) {
-    DataSourceLibrary* library = libraryAt(index);
-    return library != nullptr ? library->call(dg, dat, msg, data)
+    manager::SourceLibrary* library = libraryAt(index);
+    return library != nullptr ? library->call(application_, dg, dat, msg, data)
                               : sources_[index].handle(dg, dat, msg, data);
 }
 

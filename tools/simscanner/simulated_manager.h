@@ -1,8 +1,8 @@
 #pragma once
-// The manager side of TWAIN for the virtual sources: opening and closing the manager, the
-// identity walk, opening and closing sources, and passing capability and image layout calls to
-// the open source they are aimed at. One application at a time; every call out of its state is
-// TWRC_FAILURE, as the standard's sequence errors are.
+// The manager side of TWAIN for the virtual sources and the configured data source folder: opening
+// and closing the manager, the identity walk, opening and closing sources, and passing capability
+// and image layout calls to the open source they are aimed at. One application at a time; every
+// call out of its state is TWRC_FAILURE, as the standard's sequence errors are.
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/simscanner/data_source_library.h"
+#include "manager/source_library.h"
 #include "tools/simscanner/sim_config.h"
 #include "tools/simscanner/trace_line.h"
 #include "tools/simscanner/virtual_source.h"
@@ -54,14 +54,17 @@ class SimulatedManager {
     std::size_t sourceCount() const;
     std::string productNameAt(std::size_t index) const;
     // The library behind the source at `index`; null for a virtual source.
-    DataSourceLibrary* libraryAt(std::size_t index) const;
+    manager::SourceLibrary* libraryAt(std::size_t index) const;
     std::uint16_t handleAt(std::size_t index, std::uint32_t dg, std::uint16_t dat,
                            std::uint16_t msg, void* data);
 
     ManagerDescription description_;
     std::vector<VirtualSource> sources_;
     // Loaded from the data source folder while the manager is open; listed after sources_.
-    std::vector<std::unique_ptr<DataSourceLibrary>> libraries_;
+    // The product manager's own loader and search, so that the simulator meets data source
+    // libraries as Quorvel's manager does.
+    std::vector<std::unique_ptr<manager::SourceLibrary>> libraries_;
+    twain::TW_IDENTITY application_{};  // the one that opened the manager
     bool open_ = false;
     std::optional<std::size_t> walkNext_;  // index the next MSG_GETNEXT returns
     std::set<std::size_t> openSources_;
