@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 struct SourceFolder {
     SourceFolder() {
         fs::create_directories(QUORVEL_PEER_SOURCES "/quorvel-virtual");
-        fs::copy_file(QUORVEL_VIRTUAL_DS, QUORVEL_PEER_SOURCES "/quorvel-virtual/quorvel-virtual.ds",
+        fs::copy_file(QUORVEL_VIRTUAL_DS,
+                      QUORVEL_PEER_SOURCES "/quorvel-virtual/quorvel-virtual.ds",
                       fs::copy_options::overwrite_existing);
         fs::create_directories(config_);
         fs::copy_file(QUORVEL_REALISTIC_CONF, config_ / "scanner.conf",
