@@ -20,6 +20,16 @@ bool stampOf(const std::string& path, std::uintmax_t& size,
     return !error;
 }
 
+// The names of the sources in each folder, one line each, by folder.
+std::map<std::string, std::string> namesByFolder(const std::vector<std::string>& files) {
+    std::map<std::string, std::string> names;
+    for (const std::string& file : files) {
+        const std::filesystem::path path(file);
+        names[path.parent_path().string()] += path.filename().string() + "\n";
+    }
+    return names;
+}
+
 }  // namespace
 
 SourceCatalog::SourceCatalog(Warning warning) : warning_(std::move(warning)) {}
@@ -29,11 +39,15 @@ std::vector<SourceLibrary*> SourceCatalog::refresh(const std::vector<std::string
     std::vector<SourceLibrary*> sources;
     std::set<std::string> seen;
     for (const std::string& folder : folders) {
-        for (const std::string& path : dataSourceFiles(folder)) {
+        const std::vector<std::string> files = dataSourceFiles(folder);
+        const std::map<std::string, std::string> neighbours = namesByFolder(files);
+        for (const std::string& path : files) {
             if (!seen.insert(path).second) {
                 continue;  // a folder named twice, or inside another one
             }
-            if (SourceLibrary* library = libraryFor(path, application)) {
+            const std::string& beside =
+                neighbours.at(std::filesystem::path(path).parent_path().string());
+            if (SourceLibrary* library = libraryFor(path, beside, application)) {
                 sources.push_back(library);
             }
         }
@@ -43,8 +57,10 @@ std::vector<SourceLibrary*> SourceCatalog::refresh(const std::vector<std::string
     return sources;
 }
 
-SourceLibrary* SourceCatalog::libraryFor(const std::string& path, twain::TW_IDENTITY& application) {
+SourceLibrary* SourceCatalog::libraryFor(const std::string& path, const std::string& neighbours,
+                                         twain::TW_IDENTITY& application) {
     FileStamp stamp;
+    stamp.neighbours = neighbours;
     if (!stampOf(path, stamp.size, stamp.written)) {
         entries_.erase(path);
         return nullptr;

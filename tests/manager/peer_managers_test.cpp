@@ -17,6 +17,7 @@
 #include "eventually.h"
 #include "run_folder.h"
 #include "scoped_variable.h"
+#include "source_folder.h"
 #include "temp_folder.h"
 #if defined(QUORVEL_SANE_DS)
 #include "fake_sane.h"
@@ -232,6 +233,23 @@ TEST_F(PeerManagersOnSane, AnUnpluggedDeviceLaunchesNothingUntilItReturnsOnBoth)
     expectBothWatchers(kSheetFeederName, kNoPaper);
     sane_.setDevices({kSheetFeeder});
     expectBothWatchers(kSheetFeederName, kPaper);
+}
+
+// In one process, Quorvel's manager keeps its sources loaded between openings; copies installed
+// beside the default file make it stand back at the next opening all the same.
+TEST_F(PeerManagersOnSane, CopiesInstalledWhileTheManagerRunsReplaceTheDefaultFile) {
+    manager_testing::LoadedTwainManager manager(QUORVEL_TWAINDSM);
+    ASSERT_EQ(manager.openManager(), twain::TWRC_SUCCESS);
+    EXPECT_EQ(manager.listed(), std::vector<std::string>{kSheetFeederName});
+    ASSERT_EQ(manager.closeManager(), twain::TWRC_SUCCESS);
+
+    fs::copy_file(QUORVEL_SANE_DS,
+                  fs::path(QUORVEL_PEER_SOURCES) / "quorvel-sane" /
+                      "quorvel-sane@Lorvane@Sheet%20Feeder%209@quorveltest%3Adev0.ds");
+    ASSERT_EQ(manager.openManager(), twain::TWRC_SUCCESS);
+    EXPECT_EQ(manager.listed(), std::vector<std::string>{kSheetFeederName})
+        << "the device once, through its copy";
+    ASSERT_EQ(manager.closeManager(), twain::TWRC_SUCCESS);
 }
 
 #endif
