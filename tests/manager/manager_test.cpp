@@ -131,15 +131,22 @@ TEST_F(TwainManager, GivesItsEntryAndMemoryFunctions) {
     ASSERT_EQ(manager_.openManager(), TWRC_SUCCESS);
     TW_ENTRYPOINT entry{};
     ASSERT_EQ(manager_.manager(DAT_ENTRYPOINT, MSG_GET, &entry), TWRC_SUCCESS);
-    EXPECT_EQ(entry.Size, sizeof(TW_ENTRYPOINT));
-    EXPECT_EQ(entry.DSM_Entry, manager_.entry());
-    void* handle = entry.DSM_MemAllocate(64);
+    // Packed fields, read by value.
+    const std::uint32_t size = entry.Size;
+    const DSMENTRYPROC entryFunction = entry.DSM_Entry;
+    const DSM_MEMALLOCATE allocate = entry.DSM_MemAllocate;
+    const DSM_MEMLOCK lock = entry.DSM_MemLock;
+    const DSM_MEMUNLOCK unlock = entry.DSM_MemUnlock;
+    const DSM_MEMFREE release = entry.DSM_MemFree;
+    EXPECT_EQ(size, sizeof(TW_ENTRYPOINT));
+    EXPECT_EQ(entryFunction, manager_.entry());
+    void* handle = allocate(64);
     ASSERT_NE(handle, nullptr);
-    auto* bytes = static_cast<unsigned char*>(entry.DSM_MemLock(handle));
+    auto* bytes = static_cast<unsigned char*>(lock(handle));
     ASSERT_NE(bytes, nullptr);
     bytes[63] = 7;
-    entry.DSM_MemUnlock(handle);
-    entry.DSM_MemFree(handle);
+    unlock(handle);
+    release(handle);
     EXPECT_EQ(manager_.closeManager(), TWRC_SUCCESS);
 }
 
