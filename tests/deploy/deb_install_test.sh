@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package on this machine, end to end: dpkg -i, then, with no QUORVEL_TWAIN_DSM and no
-# other TWAIN manager installed, the installed watcher that quorvel-deploy starts loads Quorvel's
-# own manager, which finds the packaged SANE bridge in /usr/lib/twain, which sees paper on the
-# tests' fake SANE backend: Tesk.exe is started with GO. The package is purged again on every
-# path, and leaves nothing behind.
+# The Debian package on this machine, end to end, as the README sets a scanner up: dpkg -i,
+# quorvel-sane-sources --install, quorvel-deploy install. With no QUORVEL_TWAIN_DSM and no other
+# TWAIN manager installed, the installed watcher that quorvel-deploy starts loads Quorvel's own
+# manager, which finds the SANE bridge in /usr/lib/twain, which sees paper on the tests' fake
+# SANE backend: Tesk.exe is started with GO. The package is purged again on every path, and
+# leaves nothing behind.
 #
 #   deb_install_test.sh BUILD_DIR FAKE_BACKEND_FOLDER
 # shellcheck source=common.sh
@@ -45,9 +46,16 @@ unset QUORVEL_TWAIN_DSM QUORVEL_TWAIN_SOURCES QUORVEL_SIM_CONFIG QUORVEL_SIM_TRA
 export HOME="$work/home"
 mkdir -p "$HOME"
 
-probe_output="$(/usr/bin/quorvel-probe --names 2>&1)"
+# The README's set-up: one source per SANE device, beside the packaged bridge.
+cleanups=("/usr/bin/quorvel-sane-sources --remove >/dev/null 2>&1" "${cleanups[@]}")
+/usr/bin/quorvel-sane-sources --install >"$work/sources.out" 2>&1
+check "quorvel-sane-sources --install writes the device's copy into the packaged folder" test -f \
+    "/usr/lib/twain/quorvel-sane/quorvel-sane@Lorvane@Sheet%20Feeder%209@quorveltest%3Adev0.ds" ||
+    cat "$work/sources.out"
+# A source someone installed under /usr/local/lib/twain is listed too, and first.
+probe_output="$(/usr/bin/quorvel-probe --names 2>/dev/null)"
 check "the installed probe lists the SANE device through Quorvel's manager" \
-    equal "$probe_output" "Lorvane Sheet Feeder 9"
+    grep -qx "Lorvane Sheet Feeder 9" <<<"$probe_output" || echo "$probe_output"
 check "the installed probe names Quorvel's manager" \
     grep -q 'TWAIN data source manager: /usr/lib/quorvel/libquorvel-twaindsm.so' \
     <<<"$(/usr/bin/quorvel-probe 'Lorvane Sheet Feeder 9' 2>&1)"
@@ -68,6 +76,8 @@ check "paper on the sensor starts Tesk.exe with GO" \
 
 /usr/bin/quorvel-deploy remove "$folder" >"$work/remove.out" 2>&1
 check "quorvel-deploy remove succeeds" equal "$?" 0
+/usr/bin/quorvel-sane-sources --remove >"$work/sources.out" 2>&1
+check "quorvel-sane-sources --remove succeeds" equal "$?" 0
 dpkg --purge quorvel >"$work/purge.out" 2>&1
 check "dpkg --purge removes the package" equal "$?" 0
 for path in /usr/bin/quorvel /usr/lib/quorvel /usr/lib/twain/quorvel-sane; do
