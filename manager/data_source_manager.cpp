@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "manager/manager_memory.h"
+#include "manager/source_library.h"
 #include "twain/twain_constants.h"
 
 namespace manager {
@@ -24,9 +26,13 @@ bool needsIdentity(std::uint16_t msg) {
 
 }  // namespace
 
-DataSourceManager::DataSourceManager(Folders folders, SourceCatalog::Warning warning,
-                                     DSMENTRYPROC self)
-    : folders_(std::move(folders)), catalog_(std::move(warning)), self_(self) {}
+DataSourceManager::DataSourceManager(SourceProvider provider, DSMENTRYPROC self)
+    : provider_(std::move(provider)), self_(self) {}
+
+const ListedSource* DataSourceManager::openSource(std::uint32_t id) const {
+    const auto index = indexOfId(id);
+    return index && openSources_.contains(*index) ? sources_[*index] : nullptr;
+}
 
 // Nothing may cross into the caller: a failure inside the manager, or a source that throws,
 // becomes a failed call with a condition code.
@@ -125,7 +131,7 @@ std::uint16_t DataSourceManager::openManager(TW_IDENTITY& application) {
     }
     application_ = application;
     terminateTexts(application_);
-    sources_ = catalog_.refresh(folders_(), application_);
+    sources_ = provider_(application_);
     walkNext_.reset();
     open_ = true;
     conditionCode_ = TWCC_SUCCESS;
@@ -186,7 +192,7 @@ std::uint16_t DataSourceManager::getDefault(TW_IDENTITY& identity) {
 }
 
 // 1. the source asked for; 2. not open yet; 3. the entry point for a source of TWAIN 2; 4. its
-// own MSG_OPENDS, whose failure the manager reports with the source's condition code.
+// own MSG_OPENDS, whose answer the manager passes on, a failure with the source's condition code.
 std::uint16_t DataSourceManager::openSource(TW_IDENTITY& identity) {
     const auto index = sourceAskedFor(identity);
     if (!index) {
@@ -201,7 +207,8 @@ std::uint16_t DataSourceManager::openSource(TW_IDENTITY& identity) {
     const std::uint16_t returnCode =
         sources_[*index]->call(application_, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &sent);
     if (returnCode != TWRC_SUCCESS) {
-        return fail(conditionOfSource(*index));
+        conditionCode_ = conditionOfSource(*index);
+        return returnCode;  // the source's own answer
     }
     openSources_.insert(*index);
     return TWRC_SUCCESS;
@@ -220,7 +227,8 @@ std::uint16_t DataSourceManager::closeSource(TW_IDENTITY& identity) {
     const std::uint16_t returnCode =
         sources_[*index]->call(application_, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &sent);
     if (returnCode != TWRC_SUCCESS) {
-        return fail(conditionOfSource(*index));  // still open, as the source says
+        conditionCode_ = conditionOfSource(*index);
+        return returnCode;  // still open, as the source says
     }
     openSources_.erase(*index);
     return TWRC_SUCCESS;

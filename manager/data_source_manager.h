@@ -8,29 +8,36 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <string>
 #include <vector>
 
-#include "manager/source_catalog.h"
+#include "manager/listed_source.h"
 #include "twain/twain_records.h"
 
 namespace manager {
 
 class DataSourceManager {
   public:
-    using Folders = std::function<std::vector<std::string>()>;
+    // The sources to list, asked at every MSG_OPENDSM on behalf of the application opening the
+    // manager; they must stay valid until the next MSG_OPENDSM.
+    using SourceProvider =
+        std::function<std::vector<ListedSource*>(twain::TW_IDENTITY& application)>;
 
-    // `folders` is asked at every MSG_OPENDSM; `self` is the exported DSM_Entry, which
-    // DAT_ENTRYPOINT hands out.
-    DataSourceManager(Folders folders, SourceCatalog::Warning warning, twain::DSMENTRYPROC self);
+    // `self` is the exported DSM_Entry, which DAT_ENTRYPOINT hands out.
+    DataSourceManager(SourceProvider provider, twain::DSMENTRYPROC self);
 
     // One DSM_Entry call. Never throws.
     std::uint16_t call(twain::TW_IDENTITY* origin, twain::TW_IDENTITY* destination,
                        std::uint32_t dg, std::uint16_t dat, std::uint16_t msg, void* data);
-
-  private:
+    // The same, letting what a source throws through: for the simulated scanner, whose faults
+    // throw on purpose.
     std::uint16_t dispatch(twain::TW_IDENTITY* origin, twain::TW_IDENTITY* destination,
                            std::uint32_t dg, std::uint16_t dat, std::uint16_t msg, void* data);
+
+    bool isOpen() const { return open_; }
+    // The open source with `id`; null when no open source has it.
+    const ListedSource* openSource(std::uint32_t id) const;
+
+  private:
     std::uint16_t managerCall(twain::TW_IDENTITY& origin, std::uint16_t dat, std::uint16_t msg,
                               void* data);
     std::uint16_t identityCall(std::uint16_t msg, twain::TW_IDENTITY& identity);
@@ -53,12 +60,11 @@ class DataSourceManager {
     std::uint16_t conditionOfSource(std::size_t index);
     std::uint16_t fail(std::uint16_t conditionCode);
 
-    Folders folders_;
-    SourceCatalog catalog_;
+    SourceProvider provider_;
     twain::DSMENTRYPROC self_;
     bool open_ = false;
     twain::TW_IDENTITY application_{};
-    std::vector<SourceLibrary*> sources_;  // listed at the opening; Ids are positions from 1
+    std::vector<ListedSource*> sources_;  // listed at the opening; Ids are positions from 1
     std::optional<std::size_t> walkNext_;  // what the next MSG_GETNEXT gives
     std::set<std::size_t> openSources_;
     std::uint16_t conditionCode_ = 0;  // of the latest failure, until DAT_STATUS reports it

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "manager/data_source_manager.h"
+#include "manager/source_catalog.h"
 #include "manager/source_folders.h"
 #include "twain/twain_records.h"
 
@@ -23,9 +24,16 @@ void sayOnStandardError(const std::string& line) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+// The sources of the machine's folders, as the catalog keeps them.
 struct ProcessManager {
     std::recursive_mutex lock;
-    DataSourceManager manager{sourceFolders, sayOnStandardError, DSM_Entry};
+    SourceCatalog catalog{sayOnStandardError};
+    DataSourceManager manager{[this](twain::TW_IDENTITY& application) {
+                                  const auto libraries = catalog.refresh(sourceFolders(), application);
+                                  return std::vector<ListedSource*>(libraries.begin(),
+                                                                    libraries.end());
+                              },
+                              DSM_Entry};
 };
 
 ProcessManager& processManager() {

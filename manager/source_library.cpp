@@ -53,7 +53,7 @@ SourceLibrary::~SourceLibrary() {
 }
 
 std::uint16_t SourceLibrary::call(TW_IDENTITY& origin, std::uint32_t dg, std::uint16_t dat,
-                                  std::uint16_t msg, void* data) const {
+                                  std::uint16_t msg, void* data) {
     return entry_(&origin, dg, dat, msg, data);
 }
 

@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "manager/listed_source.h"
 #include "platform/dynamic_library.h"
 #include "twain/twain_records.h"
 
 namespace manager {
 
-class SourceLibrary {
+class SourceLibrary : public ListedSource {
   public:
     using Entry = std::uint16_t(TWAIN_CALL*)(twain::TW_IDENTITY* origin, std::uint32_t dg,
                                              std::uint16_t dat, std::uint16_t msg, void* data);
@@ -23,16 +24,16 @@ class SourceLibrary {
     static std::unique_ptr<SourceLibrary> load(const std::string& path,
                                                twain::TW_IDENTITY& application,
                                                std::string& reason);
-    ~SourceLibrary();
+    ~SourceLibrary() override;
     SourceLibrary(const SourceLibrary&) = delete;
     SourceLibrary& operator=(const SourceLibrary&) = delete;
 
     // The identity as the source answered it, its texts ended by a zero byte.
-    const twain::TW_IDENTITY& identity() const { return identity_; }
+    const twain::TW_IDENTITY& identity() const override { return identity_; }
     const std::string& path() const { return path_; }
 
     std::uint16_t call(twain::TW_IDENTITY& origin, std::uint32_t dg, std::uint16_t dat,
-                       std::uint16_t msg, void* data) const;
+                       std::uint16_t msg, void* data) override;
 
   private:
     SourceLibrary(std::string path, platform::LibraryHandle library, Entry entry);

@@ -13,6 +13,7 @@
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "manager/data_source_manager.h"
+#include "manager/source_catalog.h"
 #include "source_folder.h"
 #include "twain/twain_constants.h"
 
@@ -38,8 +39,12 @@ const std::string& sourceFolder() {
 }
 
 manager::DataSourceManager& theManager() {
+    static manager::SourceCatalog catalog([](const std::string&) {});
     static manager::DataSourceManager instance(
-        [] { return std::vector<std::string>{sourceFolder()}; }, [](const std::string&) {},
+        [](TW_IDENTITY& application) {
+            const auto libraries = catalog.refresh({sourceFolder()}, application);
+            return std::vector<manager::ListedSource*>(libraries.begin(), libraries.end());
+        },
         fuzzedEntry);
     return instance;
 }
