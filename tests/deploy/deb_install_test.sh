@@ -23,6 +23,12 @@ for manager in /usr/local/lib/libtwaindsm.so /usr/lib/libtwaindsm.so \
     [ ! -e "$manager" ] || skip "the standard's TWAIN manager is installed ($manager)"
 done
 
+# A source installed under /usr/local/lib/twain is listed first and loaded into the watcher; the
+# test needs a machine without any.
+if [ -n "$(find /usr/local/lib/twain -name '*.ds' 2>/dev/null | head -n1)" ]; then
+    skip "a TWAIN data source is installed under /usr/local/lib/twain"
+fi
+
 (cd "$work" && cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/out") \
     >"$work/cpack.out" 2>&1 || { cat "$work/cpack.out"; exit 1; }
 package="$(ls "$work"/out/quorvel_*.deb)"
@@ -52,7 +58,6 @@ cleanups=("/usr/bin/quorvel-sane-sources --remove >/dev/null 2>&1" "${cleanups[@
 check "quorvel-sane-sources --install writes the device's copy into the packaged folder" test -f \
     "/usr/lib/twain/quorvel-sane/quorvel-sane@Lorvane@Sheet%20Feeder%209@quorveltest%3Adev0.ds" ||
     cat "$work/sources.out"
-# A source someone installed under /usr/local/lib/twain is listed too, and first.
 probe_output="$(/usr/bin/quorvel-probe --names 2>/dev/null)"
 check "the installed probe lists the SANE device through Quorvel's manager" \
     grep -qx "Lorvane Sheet Feeder 9" <<<"$probe_output" || echo "$probe_output"
