@@ -21,6 +21,11 @@ endif()
 if(TARGET quorvel_x11_module)
     install(TARGETS quorvel_x11_module LIBRARY DESTINATION lib/quorvel)
 endif()
+# Quorvel's own TWAIN data source manager, which the programs load from lib/quorvel beside their
+# bin folder (and quorvel-deploy copies beside them) when no other manager is installed.
+if(TARGET quorvel_twaindsm)
+    install(TARGETS quorvel_twaindsm LIBRARY DESTINATION lib/quorvel)
+endif()
 install(PROGRAMS ${QUORVEL_DEPLOY_DIR}/deploy-linux.sh
         DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME quorvel-deploy)
 # systemd looks for user units under lib/systemd/user of the prefix, never a multiarch folder.
@@ -47,7 +52,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 source manager and, when paper is put in, starts the scanning program\n\
 Tesk.exe beside it. The package holds the watcher, its keeper, the set-up\n\
 probe, and quorvel-deploy, which puts them into a program folder and starts\n\
-them at login with a systemd user unit or an XDG autostart entry.")
+them at login with a systemd user unit or an XDG autostart entry; a TWAIN\n\
+data source manager of its own, used when no other is installed; and a TWAIN\n\
+data source presenting SANE scanners, with quorvel-sane-sources.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

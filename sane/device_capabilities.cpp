@@ -11,7 +11,7 @@ namespace quorvel_sane {
 namespace {
 
 using namespace twain;
-using simscanner::CapabilityValue;
+using twain_source::CapabilityValue;
 
 constexpr std::size_t kLongestText = kStr32Size - 1;
 
@@ -126,13 +126,13 @@ std::optional<CapabilityValue> resolutions(const SaneDevice& device) {
             }
             return enumeration(TWTY_FIX32, std::move(items), currentIndex);
         }
-        return simscanner::oneValue(TWTY_FIX32, fix32Bits(current, type));
+        return twain_source::oneValue(TWTY_FIX32, fix32Bits(current, type));
     }
     return std::nullopt;
 }
 
 CapabilityValue boolean(bool value) {
-    return simscanner::oneValue(TWTY_BOOL, value ? 1 : 0);
+    return twain_source::oneValue(TWTY_BOOL, value ? 1 : 0);
 }
 
 CapabilityValue textBytes(const std::string& text) {
@@ -154,14 +154,18 @@ std::string productName(const DeviceInfo& info) {
     return cut(both.empty() ? info.name : both);
 }
 
-simscanner::SourceDescription describeDevice(const SaneDevice& device, const DeviceInfo& info,
-                                             const std::optional<std::string>& sensor) {
-    simscanner::SourceDescription description;
-    description.productName = productName(info);
-    description.manufacturer = cut(info.vendor);
-    description.productFamily = "SANE";
-    description.versionInfo = cut(info.name);
-    auto& caps = description.capabilities;
+twain_source::SourceNames deviceNames(const DeviceInfo& info) {
+    twain_source::SourceNames names;
+    names.productName = productName(info);
+    names.manufacturer = cut(info.vendor);
+    names.productFamily = "SANE";
+    names.versionInfo = cut(info.name);
+    return names;
+}
+
+std::map<std::uint16_t, CapabilityValue> deviceCapabilities(
+    const SaneDevice& device, const std::optional<std::string>& sensor) {
+    std::map<std::uint16_t, CapabilityValue> caps;
     caps[CAP_PAPERDETECTABLE] = boolean(sensor.has_value());
     caps[CAP_FEEDERENABLED] = boolean(feederEnabled(device, sensor.has_value()));
     // The bridge cannot scan at all, with or without a user interface.
@@ -180,7 +184,7 @@ simscanner::SourceDescription describeDevice(const SaneDevice& device, const Dev
     if (sensor) {
         caps[CAP_QUORVEL_SANESENSOR] = textBytes(*sensor);
     }
-    return description;
+    return caps;
 }
 
 }  // namespace quorvel_sane

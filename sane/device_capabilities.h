@@ -3,18 +3,25 @@
 // capabilities the watcher's feeder check, snapshot and write-back touch, with the values the
 // device's options honestly give.
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "sane/sane_session.h"
-#include "tools/simscanner/source_description.h"
+#include "source/capability_value.h"
+#include "source/source_identity.h"
 
 namespace quorvel_sane {
 
-// `sensor` names the paper sensor option, when the device has one. The description names the
-// source from `vendor` and `model`; its capabilities are read from the device's options now.
-simscanner::SourceDescription describeDevice(const SaneDevice& device, const DeviceInfo& info,
-                                             const std::optional<std::string>& sensor);
+// The capabilities of the open device, read from its options now; `sensor` names the paper
+// sensor option, when the device has one.
+std::map<std::uint16_t, twain_source::CapabilityValue> deviceCapabilities(
+    const SaneDevice& device, const std::optional<std::string>& sensor);
+
+// The names of the device's source: ProductName "VENDOR MODEL", the vendor as Manufacturer,
+// family "SANE", the device name as the version text.
+twain_source::SourceNames deviceNames(const DeviceInfo& info);
 
 // "VENDOR MODEL", at most 33 bytes: the ProductName of the device's source.
 std::string productName(const DeviceInfo& info);

@@ -9,12 +9,20 @@
 #include <memory>
 
 #include "sane/sane_data_source.h"
+#include "source/data_source.h"
 #include "twain/twain_constants.h"
 #include "twain/twain_records.h"
 
 namespace {
 
-std::unique_ptr<quorvel_sane::SaneDataSource> theSource;
+// The device and the source layer's dispatch over it, made at the first call.
+struct BridgeSource {
+    explicit BridgeSource(std::string filePath) : device(std::move(filePath)) {}
+    quorvel_sane::SaneDataSource device;
+    twain_source::DataSource dispatch{device};
+};
+
+std::unique_ptr<BridgeSource> theSource;
 
 std::string ownFilePath() {
     Dl_info info{};
@@ -50,10 +58,10 @@ extern "C" __attribute__((visibility("default"))) std::uint16_t DS_Entry(twain::
     try {
         if (!theSource) {
             keepSaneLoaded();
-            theSource = std::make_unique<quorvel_sane::SaneDataSource>(ownFilePath());
+            theSource = std::make_unique<BridgeSource>(ownFilePath());
         }
     } catch (...) {
         return twain::TWRC_FAILURE;
     }
-    return theSource->call(dg, dat, msg, data);
+    return theSource->dispatch.call(dg, dat, msg, data);
 }

@@ -7,37 +7,22 @@
 #include "sane/bridge_log.h"
 #include "sane/device_capabilities.h"
 #include "sane/sensor_capability.h"
-#include "tools/simscanner/windows/source_constants.h"
+#include "source/answer.h"
 #include "twain/twain_constants.h"
 
 namespace quorvel_sane {
 namespace {
 
 using namespace twain;
-using simscanner::windows::DAT_EVENT;
-using simscanner::windows::DAT_STATUS;
-using simscanner::windows::DAT_USERINTERFACE;
-using simscanner::windows::MSG_PROCESSEVENT;
-using simscanner::windows::TW_STATUS;
-using simscanner::windows::TWCC_BADPROTOCOL;
-using simscanner::windows::TWCC_BADVALUE;
-using simscanner::windows::TWCC_BUMMER;
-using simscanner::windows::TWCC_SEQERROR;
-using simscanner::windows::TWCC_SUCCESS;
-using simscanner::windows::TWRC_NOTDSEVENT;
+using twain_source::Answer;
+using twain_source::Refusal;
 
 // The model of the source the default file presents while SANE lists no device.
 constexpr const char* kNoDeviceModel = "no device";
 
 // Capabilities a client can read but not change.
-bool isReadOnly(std::uint16_t cap) {
-    return cap == CAP_FEEDERLOADED || cap == CAP_PAPERDETECTABLE || cap == CAP_DEVICEONLINE ||
-           cap == CAP_UICONTROLLABLE || cap == CAP_QUORVEL_SANESENSOR;
-}
-
-bool isWrite(std::uint16_t msg) {
-    return msg == MSG_SET || msg == MSG_RESET;
-}
+constexpr std::uint16_t kReadOnly[] = {CAP_FEEDERLOADED, CAP_PAPERDETECTABLE, CAP_DEVICEONLINE,
+                                       CAP_UICONTROLLABLE, CAP_QUORVEL_SANESENSOR};
 
 // Copies named after devices beside the default file.
 bool hasDeviceCopiesBeside(const std::filesystem::path& file) {
@@ -77,80 +62,21 @@ SaneDataSource::SaneDataSource(std::string filePath) : filePath_(std::move(fileP
 
 SaneDataSource::~SaneDataSource() = default;
 
-std::uint16_t SaneDataSource::call(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
-                                   void* data) {
-    try {
-        return answer(dg, dat, msg, data);
-    } catch (...) {
-        return fail(TWCC_BUMMER);
-    }
-}
-
-std::uint16_t SaneDataSource::answer(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
-                                     void* data) {
-    if (data == nullptr) {
-        return fail(TWCC_BADVALUE);
-    }
-    if (dg == DG_CONTROL && dat == DAT_IDENTITY) {
-        return identityCall(msg, *static_cast<TW_IDENTITY*>(data));
-    }
-    if (dg == DG_CONTROL && dat == DAT_STATUS && msg == MSG_GET) {
-        return status(data);
-    }
-    if (dg == DG_CONTROL && dat == DAT_EVENT && msg == MSG_PROCESSEVENT) {
-        return TWRC_NOTDSEVENT;  // no window of its own: no event is ever its own
-    }
-    if (!open_) {
-        return fail(TWCC_SEQERROR);
-    }
-    if (dg == DG_CONTROL && dat == DAT_USERINTERFACE) {
-        return fail(TWCC_BADPROTOCOL);  // it watches a feeder; it cannot scan
-    }
-    if (dg == DG_CONTROL && dat == DAT_CAPABILITY) {
-        return capability(msg, *static_cast<TW_CAPABILITY*>(data));
-    }
-    return fail(TWCC_BADPROTOCOL);
-}
-
-std::uint16_t SaneDataSource::identityCall(std::uint16_t msg, TW_IDENTITY& identity) {
-    switch (msg) {
-        case MSG_GET:
-            return describe(identity);
-        case MSG_OPENDS:
-            return open();
-        case MSG_CLOSEDS:
-            return close();
-        default:
-            return fail(TWCC_BADPROTOCOL);
-    }
-}
-
 // The identity of the device; the manager keeps the Id it assigned.
-std::uint16_t SaneDataSource::describe(TW_IDENTITY& identity) {
+std::optional<TW_IDENTITY> SaneDataSource::identity() {
     if (!identity_) {
         if (!chooseDevice()) {
-            return fail(TWCC_NODS);
+            return std::nullopt;
         }
-        simscanner::SourceDescription description;
-        description.productName = productName(*device_);
-        description.manufacturer = device_->vendor.substr(0, kStr32Size - 1);
-        description.productFamily = "SANE";
-        description.versionInfo = device_->name.substr(0, kStr32Size - 1);
-        identity_ = simscanner::VirtualSource(description).identity();
+        identity_ = twain_source::sourceIdentity(deviceNames(*device_));
     }
-    const std::uint32_t id = identity.Id;
-    identity = *identity_;
-    identity.Id = id;
-    return TWRC_SUCCESS;
+    return identity_;
 }
 
-// 1. not open yet; 2. the device; 3. sane_init; 4. sane_open; 5. its sensor and capabilities.
-std::uint16_t SaneDataSource::open() {
-    if (open_) {
-        return fail(TWCC_SEQERROR);
-    }
+// 1. the device; 2. sane_init; 3. sane_open; 4. its sensor and capabilities.
+Answer SaneDataSource::open() {
     if (!device_ && !chooseDevice()) {
-        return fail(TWCC_NODS);
+        return Answer::refused(Refusal::NoSource);
     }
     if (device_->name.empty()) {
         return openOffline("", SANE_STATUS_GOOD);
@@ -164,84 +90,56 @@ std::uint16_t SaneDataSource::open() {
     if (!device) {
         return openOffline("sane_open", status);
     }
-    sensor_ = device->sensorName();
-    capabilities_ =
-        std::make_unique<simscanner::VirtualSource>(describeDevice(*device, *device_, sensor_));
-    if (sensor_) {
-        capabilities_->setLiveCapability(CAP_FEEDERLOADED,
-                                         {TWTY_BOOL, [this] { return readSensor(); }});
+    const std::optional<std::string> sensor = device->sensorName();
+    capabilities_.emplace(deviceCapabilities(*device, sensor));
+    if (sensor) {
+        capabilities_->setLive(CAP_FEEDERLOADED,
+                               {TWTY_BOOL, [this, name = *sensor](std::uint16_t& conditionCode) {
+                                    return readSensor(name, conditionCode);
+                                }});
     }
+    markReadOnly();
     library_ = std::move(library);
     saneDevice_ = std::move(device);
-    open_ = true;
-    return TWRC_SUCCESS;
+    return Answer::success();
 }
 
 // Off-line: no SANE call until the next MSG_OPENDS; the failure that led here goes to the log.
-std::uint16_t SaneDataSource::openOffline(const std::string& what, SANE_Status status) {
+// CAP_DEVICEONLINE says FALSE and the feeder cannot be read.
+Answer SaneDataSource::openOffline(const std::string& what, SANE_Status status) {
     if (!what.empty()) {
         logSaneFailure(device_->name, what, status);
     }
-    simscanner::SourceDescription description;
-    description.productName = productName(*device_);
-    description.capabilities[CAP_DEVICEONLINE] = simscanner::oneValue(TWTY_BOOL, 0);
-    sensor_.reset();
-    capabilities_ = std::make_unique<simscanner::VirtualSource>(description);
-    open_ = true;
-    return TWRC_SUCCESS;
+    capabilities_.emplace(std::map<std::uint16_t, twain_source::CapabilityValue>{
+        {CAP_DEVICEONLINE, twain_source::oneValue(TWTY_BOOL, 0)}});
+    capabilities_->setLive(CAP_FEEDERLOADED, {TWTY_BOOL, [](std::uint16_t& conditionCode) {
+                                                  conditionCode = TWCC_CHECKDEVICEONLINE;
+                                                  return std::optional<std::uint32_t>();
+                                              }});
+    markReadOnly();
+    return Answer::success();
+}
+
+void SaneDataSource::markReadOnly() {
+    for (const std::uint16_t cap : kReadOnly) {
+        capabilities_->setReadOnly(cap);
+    }
 }
 
 // The device is closed before the library ends.
-std::uint16_t SaneDataSource::close() {
-    if (!open_) {
-        return fail(TWCC_SEQERROR);
-    }
+Answer SaneDataSource::close() {
     capabilities_.reset();
     saneDevice_.reset();
     library_.reset();
-    open_ = false;
-    return TWRC_SUCCESS;
+    return Answer::success();
 }
 
-// The condition of the latest failure, which the report clears.
-std::uint16_t SaneDataSource::status(void* data) {
-    *static_cast<TW_STATUS*>(data) = TW_STATUS{conditionCode_, 0};
-    conditionCode_ = TWCC_SUCCESS;
-    return TWRC_SUCCESS;
-}
-
-// Read-only capabilities refuse to change; everything else is the virtual source's answer, with
-// the condition code a failure calls for.
-std::uint16_t SaneDataSource::capability(std::uint16_t msg, TW_CAPABILITY& request) {
-    if (isWrite(msg) && isReadOnly(request.Cap)) {
-        return fail(TWCC_CAPBADOPERATION);
+Answer SaneDataSource::call(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg, void* data) {
+    if (dg == DG_CONTROL && dat == DAT_CAPABILITY) {
+        return twain_source::answerCapability(*capabilities_, msg,
+                                              *static_cast<TW_CAPABILITY*>(data));
     }
-    if (!saneDevice_ && request.Cap == CAP_FEEDERLOADED) {
-        request.hContainer = nullptr;
-        return fail(TWCC_CHECKDEVICEONLINE);
-    }
-    sensorFailure_.reset();
-    const std::uint16_t returnCode =
-        capabilities_->handle(DG_CONTROL, DAT_CAPABILITY, msg, &request);
-    if (returnCode == TWRC_SUCCESS) {
-        return returnCode;
-    }
-    if (sensorFailure_) {
-        return fail(conditionCodeOf(*sensorFailure_));
-    }
-    const bool known = capabilities_->description().capabilities.contains(request.Cap) ||
-                       (request.Cap == CAP_FEEDERLOADED && sensor_);
-    return fail(known ? TWCC_BADVALUE : TWCC_CAPUNSUPPORTED);
-}
-
-std::uint16_t SaneDataSource::fail(std::uint16_t conditionCode) {
-    conditionCode_ = conditionCode;
-    return TWRC_FAILURE;
-}
-
-std::uint16_t SaneDataSource::failSane(const std::string& what, SANE_Status status) {
-    logSaneFailure(device_ ? device_->name : std::string(), what, status);
-    return fail(conditionCodeOf(status));
+    return Answer::refused(Refusal::UnknownCall);
 }
 
 // The file's own name names the device; the default file scans.
@@ -282,12 +180,13 @@ bool SaneDataSource::chooseDefaultDevice() {
     return true;
 }
 
-std::optional<std::uint32_t> SaneDataSource::readSensor() {
+std::optional<std::uint32_t> SaneDataSource::readSensor(const std::string& sensor,
+                                                        std::uint16_t& conditionCode) {
     bool loaded = false;
-    const SANE_Status status = saneDevice_->readSensor(*sensor_, loaded);
+    const SANE_Status status = saneDevice_->readSensor(sensor, loaded);
     if (status != SANE_STATUS_GOOD) {
-        logSaneFailure(device_->name, "reading " + *sensor_, status);
-        sensorFailure_ = status;
+        logSaneFailure(device_->name, "reading " + sensor, status);
+        conditionCode = conditionCodeOf(status);
         return std::nullopt;
     }
     return loaded ? 1u : 0u;

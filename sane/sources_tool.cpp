@@ -6,8 +6,9 @@
 //   quorvel-sane-sources --install [FOLDER]     copies FOLDER/quorvel-sane.ds once per device
 //   quorvel-sane-sources --remove [FOLDER]      removes every copy named after a device
 //
-// FOLDER defaults to the folder `cmake --install` puts the bridge in. While copies lie beside
-// it, the default quorvel-sane.ds stands back and lists no source of its own.
+// FOLDER defaults to the folder the installation put the bridge in, found from this program's
+// own bin folder (/usr/lib/twain/quorvel-sane for the package's /usr/bin). While copies lie
+// beside it, the default quorvel-sane.ds stands back and lists no source of its own.
 
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/program_folder.h"
 #include "sane/device_file_name.h"
 #include "sane/sane_session.h"
 
@@ -26,11 +28,23 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quorvel_sane;
 
-constexpr const char* kUsage =
-    "usage: quorvel-sane-sources --list\n"
-    "       quorvel-sane-sources --install [FOLDER]\n"
-    "       quorvel-sane-sources --remove [FOLDER]\n"
-    "FOLDER holds quorvel-sane.ds; default " QUORVEL_SANE_DS_FOLDER "\n";
+// The bridge's installed folder: as configured when absolute, else beside this program's bin
+// folder.
+fs::path defaultFolder() {
+    const fs::path configured(QUORVEL_SANE_DS_FOLDER);
+    if (configured.is_absolute()) {
+        return configured;
+    }
+    return (fs::path(platform::programFolder()) / ".." / configured).lexically_normal();
+}
+
+std::string usage() {
+    return "usage: quorvel-sane-sources --list\n"
+           "       quorvel-sane-sources --install [FOLDER]\n"
+           "       quorvel-sane-sources --remove [FOLDER]\n"
+           "FOLDER holds quorvel-sane.ds; default " +
+           defaultFolder().string() + "\n";
+}
 
 struct FoundDevice {
     DeviceInfo info;
@@ -149,9 +163,9 @@ int main(int argc, char** argv) {
     }
     if (!arguments.empty() && arguments.size() <= 2 &&
         (arguments[0] == "--install" || arguments[0] == "--remove")) {
-        const fs::path folder = arguments.size() == 2 ? arguments[1] : QUORVEL_SANE_DS_FOLDER;
+        const fs::path folder = arguments.size() == 2 ? fs::path(arguments[1]) : defaultFolder();
         return arguments[0] == "--install" ? install(folder) : removeCopies(folder);
     }
-    std::cerr << kUsage;
+    std::cerr << usage();
     return 2;
 }

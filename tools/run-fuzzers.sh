@@ -19,11 +19,11 @@ targets=()
 for argument in "$@"; do
     case "$argument" in
         --update-corpus) update_corpus=true ;;
-        settings | containers | source_list) targets+=("$argument") ;;
+        settings | containers | source_list | manager) targets+=("$argument") ;;
         *) echo "run-fuzzers: unknown argument $argument" >&2; exit 2 ;;
     esac
 done
-[ "${#targets[@]}" -gt 0 ] || targets=(settings containers source_list)
+[ "${#targets[@]}" -gt 0 ] || targets=(settings containers source_list manager)
 
 # clang and its libFuzzer runtime, installed when missing and run as root.
 has_libfuzzer() {

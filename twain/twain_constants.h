@@ -1,5 +1,6 @@
 #pragma once
-// Numbers of the TWAIN standard that this client speaks.
+// Numbers of the TWAIN standard, one copy for both sides of the wire: the client, the data
+// source manager and the sources.
 
 #include <cstdint>
 
@@ -10,9 +11,15 @@ inline constexpr std::uint32_t DG_CONTROL = 0x0001;
 inline constexpr std::uint32_t DG_IMAGE = 0x0002;
 
 // Data argument types.
+inline constexpr std::uint16_t DAT_NULL = 0x0000;
 inline constexpr std::uint16_t DAT_CAPABILITY = 0x0001;
+inline constexpr std::uint16_t DAT_EVENT = 0x0002;
 inline constexpr std::uint16_t DAT_IDENTITY = 0x0003;
 inline constexpr std::uint16_t DAT_PARENT = 0x0004;
+inline constexpr std::uint16_t DAT_STATUS = 0x0008;
+inline constexpr std::uint16_t DAT_USERINTERFACE = 0x0009;
+inline constexpr std::uint16_t DAT_CALLBACK = 0x0010;
+inline constexpr std::uint16_t DAT_ENTRYPOINT = 0x0403;
 inline constexpr std::uint16_t DAT_IMAGELAYOUT = 0x0102;
 
 // Messages.
@@ -23,17 +30,55 @@ inline constexpr std::uint16_t MSG_GETFIRST = 0x0004;
 inline constexpr std::uint16_t MSG_GETNEXT = 0x0005;
 inline constexpr std::uint16_t MSG_SET = 0x0006;
 inline constexpr std::uint16_t MSG_RESET = 0x0007;
+inline constexpr std::uint16_t MSG_QUERYSUPPORT = 0x0008;
 inline constexpr std::uint16_t MSG_OPENDSM = 0x0301;
 inline constexpr std::uint16_t MSG_CLOSEDSM = 0x0302;
 inline constexpr std::uint16_t MSG_OPENDS = 0x0401;
 inline constexpr std::uint16_t MSG_CLOSEDS = 0x0402;
+inline constexpr std::uint16_t MSG_USERSELECT = 0x0403;
+inline constexpr std::uint16_t MSG_DISABLEDS = 0x0501;
+inline constexpr std::uint16_t MSG_ENABLEDS = 0x0502;
+inline constexpr std::uint16_t MSG_ENABLEDSUIONLY = 0x0503;
+inline constexpr std::uint16_t MSG_PROCESSEVENT = 0x0601;
 
 // Return codes.
 inline constexpr std::uint16_t TWRC_SUCCESS = 0;
 inline constexpr std::uint16_t TWRC_FAILURE = 1;
 inline constexpr std::uint16_t TWRC_CHECKSTATUS = 2;
 inline constexpr std::uint16_t TWRC_CANCEL = 3;
+inline constexpr std::uint16_t TWRC_NOTDSEVENT = 5;
 inline constexpr std::uint16_t TWRC_ENDOFLIST = 7;
+
+// Condition codes, which DAT_STATUS reports for the latest failed call.
+inline constexpr std::uint16_t TWCC_SUCCESS = 0;
+inline constexpr std::uint16_t TWCC_BUMMER = 1;
+inline constexpr std::uint16_t TWCC_LOWMEMORY = 2;
+inline constexpr std::uint16_t TWCC_NODS = 3;
+inline constexpr std::uint16_t TWCC_MAXCONNECTIONS = 4;
+inline constexpr std::uint16_t TWCC_OPERATIONERROR = 5;
+inline constexpr std::uint16_t TWCC_BADCAP = 6;
+inline constexpr std::uint16_t TWCC_BADPROTOCOL = 9;
+inline constexpr std::uint16_t TWCC_BADVALUE = 10;
+inline constexpr std::uint16_t TWCC_SEQERROR = 11;
+inline constexpr std::uint16_t TWCC_BADDEST = 12;
+inline constexpr std::uint16_t TWCC_CAPUNSUPPORTED = 13;
+inline constexpr std::uint16_t TWCC_CAPBADOPERATION = 14;
+inline constexpr std::uint16_t TWCC_CAPSEQERROR = 15;
+inline constexpr std::uint16_t TWCC_DENIED = 16;
+inline constexpr std::uint16_t TWCC_PAPERJAM = 20;
+inline constexpr std::uint16_t TWCC_CHECKDEVICEONLINE = 23;
+
+// What MSG_QUERYSUPPORT answers a capability supports, as flags of a TWTY_INT32 one-value.
+inline constexpr std::uint32_t TWQC_GET = 0x0001;
+inline constexpr std::uint32_t TWQC_SET = 0x0002;
+inline constexpr std::uint32_t TWQC_GETDEFAULT = 0x0004;
+inline constexpr std::uint32_t TWQC_GETCURRENT = 0x0008;
+inline constexpr std::uint32_t TWQC_RESET = 0x0010;
+
+// Supported groups: the flags of TWAIN 2 that an identity carries beside its data groups.
+inline constexpr std::uint32_t DF_DSM2 = 0x10000000;
+inline constexpr std::uint32_t DF_APP2 = 0x20000000;
+inline constexpr std::uint32_t DF_DS2 = 0x40000000;
 
 // Container kinds.
 inline constexpr std::uint16_t TWON_ARRAY = 3;

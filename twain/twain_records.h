@@ -62,6 +62,11 @@ struct TW_IMAGELAYOUT {
     std::uint32_t FrameNumber;
 };
 
+struct TW_STATUS {
+    std::uint16_t ConditionCode;
+    std::uint16_t Reserved;
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(TW_VERSION) == 42);
@@ -82,6 +87,7 @@ static_assert(offsetof(TW_FRAME, Right) == 8);
 static_assert(sizeof(TW_IMAGELAYOUT) == 28);
 static_assert(offsetof(TW_IMAGELAYOUT, DocumentNumber) == 16);
 static_assert(offsetof(TW_IMAGELAYOUT, FrameNumber) == 24);
+static_assert(sizeof(TW_STATUS) == 4);
 
 // Container layouts: byte offsets of their fields and their fixed sizes.
 namespace onevalue {
@@ -103,5 +109,28 @@ inline constexpr std::size_t ItemType = 0, MinValue = 2, MaxValue = 6, StepSize 
 using DSMENTRYPROC = std::uint16_t(TWAIN_CALL*)(TW_IDENTITY* origin, TW_IDENTITY* destination,
                                                 std::uint32_t dg, std::uint16_t dat,
                                                 std::uint16_t msg, void* data);
+
+// The manager's memory functions, which it hands to applications and sources of TWAIN 2 with
+// DG_CONTROL / DAT_ENTRYPOINT.
+using DSM_MEMALLOCATE = void*(TWAIN_CALL*)(std::uint32_t size);
+using DSM_MEMFREE = void(TWAIN_CALL*)(void* handle);
+using DSM_MEMLOCK = void*(TWAIN_CALL*)(void* handle);
+using DSM_MEMUNLOCK = void(TWAIN_CALL*)(void* handle);
+
+#pragma pack(push, 2)
+
+struct TW_ENTRYPOINT {
+    std::uint32_t Size;
+    DSMENTRYPROC DSM_Entry;
+    DSM_MEMALLOCATE DSM_MemAllocate;
+    DSM_MEMFREE DSM_MemFree;
+    DSM_MEMLOCK DSM_MemLock;
+    DSM_MEMUNLOCK DSM_MemUnlock;
+};
+
+#pragma pack(pop)
+
+static_assert(offsetof(TW_ENTRYPOINT, DSM_Entry) == 4);
+static_assert(sizeof(TW_ENTRYPOINT) == 4 + 5 * sizeof(void*));
 
 }  // namespace twain

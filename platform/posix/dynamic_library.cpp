@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include "platform/program_folder.h"
 
 namespace platform {
 namespace {
@@ -22,12 +25,21 @@ const char* multiarchFolder() {
 
 }  // namespace
 
+// 1. the manager the environment names; 2. the standard's manager where it is installed; 3.
+// Quorvel's own, beside the program (a program folder set up by quorvel-deploy, a build folder)
+// or in lib/quorvel beside the program's bin folder (the package's /usr/bin). Without any, the
+// standard's first place, which the message of a failed load names.
 std::string twainManagerPath() {
     if (const char* configured = std::getenv("QUORVEL_TWAIN_DSM"); configured != nullptr) {
         return configured;
     }
-    const std::string candidates[] = {"/usr/local/lib/libtwaindsm.so", "/usr/lib/libtwaindsm.so",
-                                      std::string(multiarchFolder()) + "libtwaindsm.so"};
+    const std::string folder = programFolder();
+    const std::string candidates[] = {
+        "/usr/local/lib/libtwaindsm.so", "/usr/lib/libtwaindsm.so",
+        std::string(multiarchFolder()) + "libtwaindsm.so", folder + "libquorvel-twaindsm.so",
+        std::filesystem::path(folder + "../lib/quorvel/libquorvel-twaindsm.so")
+            .lexically_normal()
+            .string()};
     for (const auto& candidate : candidates) {
         if (isRegularFile(candidate)) {
             return candidate;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package that `cpack -G DEB` makes of the default build: every file under /usr where
-# `cmake --install` puts it, dependencies found by dpkg-shlibdeps, and no lintian error.
+# `cmake --install` puts it (the programs, Quorvel's own manager in /usr/lib/quorvel, the SANE
+# bridge in /usr/lib/twain/quorvel-sane), nothing in /usr/local, dependencies found by
+# dpkg-shlibdeps (libsane's for the bridge), and no lintian error.
 #
 #   deb_package_test.sh BUILD_DIR
 # shellcheck source=common.sh
@@ -23,6 +25,14 @@ for path in ./usr/bin/quorvel ./usr/bin/quorvel-keeper ./usr/bin/quorvel-probe \
     ./usr/share/doc/quorvel/copyright ./usr/share/doc/quorvel/changelog.gz; do
     check "the package holds $path" grep -qxF "$path" "$work/contents"
 done
+check "the package holds Quorvel's own manager" \
+    grep -qxF ./usr/lib/quorvel/libquorvel-twaindsm.so "$work/contents"
+if [ "${QUORVEL_HAVE_SANE:-OFF}" = ON ]; then
+    for path in ./usr/lib/twain/quorvel-sane/quorvel-sane.ds ./usr/bin/quorvel-sane-sources; do
+        check "the package holds $path" grep -qxF "$path" "$work/contents"
+    done
+fi
+check "nothing under /usr/local" equal "$(grep '^\./usr/local' "$work/contents")" ""
 check "nothing outside /usr" equal "$(grep -v '^\./usr' "$work/contents" | grep -vx '\.')" ""
 check "no test or simulated-scanner file" equal "$(grep -Ei 'test|simdsm|gtest|gmock' "$work/contents")" ""
 
@@ -30,6 +40,9 @@ depends="$(dpkg-deb --field "$package" Depends)"
 echo "Depends: $depends"
 check "the C library found by dpkg-shlibdeps" grep -q 'libc6 (>= ' <<<"$depends"
 check "the X library found by dpkg-shlibdeps" grep -q 'libx11-6' <<<"$depends"
+if [ "${QUORVEL_HAVE_SANE:-OFF}" = ON ]; then
+    check "the SANE library found by dpkg-shlibdeps" grep -q 'libsane1\|libsane ' <<<"$depends"
+fi
 check "the version is the project's" equal "$(dpkg-deb --field "$package" Version)" "$QUORVEL_VERSION"
 
 if command -v lintian >/dev/null; then

@@ -24,10 +24,6 @@ using testing_support::kSheetFeeder;
 using testing_support::kSheetFeederName;
 using namespace twain;
 
-constexpr std::uint16_t TWCC_NODS = 3;
-constexpr std::uint16_t TWCC_CAPUNSUPPORTED = 13;
-constexpr std::uint16_t TWCC_CHECKDEVICEONLINE = 23;
-
 // The simulated manager with no virtual source, loading data sources from the fake SANE's
 // folder.
 class Bridge : public ::testing::Test {

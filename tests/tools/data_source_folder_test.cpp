@@ -27,7 +27,7 @@ class DataSourceFolder : public ::testing::Test {
         fs::create_directories(root / "c");
         fs::copy_file(QUORVEL_NAMED_DS, root / "a" / "one.ds");
         fs::copy_file(QUORVEL_NAMED_DS, root / "b" / "deeper" / "two.ds");
-        fs::copy_file(QUORVEL_NAMED_DS, root / "top.ds");                   // not in a subfolder
+        fs::copy_file(QUORVEL_NAMED_DS, root / "top.ds");                   // in the folder itself
         fs::create_symlink(root / "a" / "one.ds", root / "a" / "link.ds");  // a link
         fs::create_directory_symlink(root / "a", root / "c" / "linked");    // a linked folder
         fs::copy_file(QUORVEL_NAMED_DS, root / "c" / "one.so");             // not *.ds
@@ -50,9 +50,11 @@ class DataSourceFolder : public ::testing::Test {
     LoadedManager manager_;
 };
 
-TEST_F(DataSourceFolder, ListsOneSourcePerRegularDsFileInTheSubfoldersAfterTheVirtualOnes) {
+// As Quorvel's manager and the standard's find them: at any depth, the folder's own files
+// included.
+TEST_F(DataSourceFolder, ListsOneSourcePerRegularDsFileBelowTheFolderAfterTheVirtualOnes) {
     ASSERT_EQ(manager_.openManager(), TWRC_SUCCESS);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"Virtual", "one", "two"}));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Virtual", "one", "two", "top"}));
     EXPECT_EQ(manager_.closeManager(), TWRC_SUCCESS);
 }
 

@@ -160,7 +160,7 @@ TEST_F(DataSourceTest, AnswersEveryOtherCallOfAnOpenSourceWithACodeAndAStatus) {
         {"an event is never its own", DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, 0, TWRC_NOTDSEVENT,
          TWCC_SUCCESS},
         {"a capability it lacks", DG_CONTROL, DAT_CAPABILITY, MSG_GET, CAP_AUTOFEED, TWRC_FAILURE,
-         TWCC_BUMMER},
+         TWCC_CAPUNSUPPORTED},
         {"a fault throws a std::exception", DG_CONTROL, DAT_CAPABILITY, MSG_GET, CAP_DUPLEX,
          TWRC_FAILURE, TWCC_BUMMER},
         {"a fault throws something else", DG_CONTROL, DAT_CAPABILITY, MSG_GET, CAP_DUPLEXENABLED,

@@ -5,7 +5,8 @@
 #   quorvel-deploy install [--force] [--no-start] [--autostart] FOLDER
 #   quorvel-deploy remove FOLDER
 #
-# install copies quorvel, quorvel-keeper and quorvel-probe into FOLDER (the watcher finds
+# install copies quorvel, quorvel-keeper and quorvel-probe into FOLDER, with the X11 module and
+# Quorvel's own TWAIN data source manager beside them (the watcher finds
 # tesk.ini and Tesk.exe beside its own executable, so it must be a copy there, not a link), then
 # enables and starts the systemd user unit quorvel@<FOLDER escaped>.service where the user's
 # systemd manager runs, or else (and with --autostart) writes an XDG autostart entry that starts
@@ -44,6 +45,21 @@ program_source() {
 x11_module_source() {
     local candidate
     for candidate in "$(program_source)/libquorvel-x11.so" "$here/../lib/quorvel/libquorvel-x11.so"; do
+        if [ -f "$candidate" ]; then
+            echo "$candidate"
+            return
+        fi
+    done
+}
+
+# Quorvel's own data source manager, which the programs load from their own folder when no
+# other manager is installed: beside the programs in a build folder (manager/ beside watcher/),
+# in lib/quorvel of an installation.
+manager_source() {
+    local candidate
+    for candidate in "$(program_source)/libquorvel-twaindsm.so" \
+        "$(program_source)/../manager/libquorvel-twaindsm.so" \
+        "$here/../lib/quorvel/libquorvel-twaindsm.so"; do
         if [ -f "$candidate" ]; then
             echo "$candidate"
             return
@@ -153,6 +169,12 @@ copy_programs() {
     else
         echo "quorvel-deploy: no libquorvel-x11.so found: the watcher will run without windows" >&2
     fi
+    local manager
+    manager="$(manager_source)"
+    if [ -n "$manager" ]; then
+        install -m 0644 "$manager" "$folder/.libquorvel-twaindsm.so.new"
+        mv -f "$folder/.libquorvel-twaindsm.so.new" "$folder/libquorvel-twaindsm.so"
+    fi
 }
 
 # --- the two commands ------------------------------------------------------------------------
@@ -211,6 +233,7 @@ undeploy() {
         rm -f "$folder/$program" "$folder/.$program.new"
     done
     rm -f "$folder/libquorvel-x11.so" "$folder/.libquorvel-x11.so.new"
+    rm -f "$folder/libquorvel-twaindsm.so" "$folder/.libquorvel-twaindsm.so.new"
     rm -f "$folder/quorvel-keeper.log" "$folder/quorvel-keeper.lock"
     echo "quorvel-deploy: Quorvel removed from $folder (tesk.ini, Tesk.exe and logs kept)"
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tools/simscanner/floating_point_unmask.h"
+#include "twain/twain_constants.h"
 
 namespace simscanner {
 namespace {
@@ -98,6 +99,11 @@ CallFault actBeforeAnswering(const CallFault& configured, const std::string& whe
             break;
     }
     return fault;
+}
+
+twain_source::Answer faultAnswer(std::uint16_t returnCode) {
+    const bool success = returnCode == twain::TWRC_SUCCESS;
+    return {returnCode, success ? twain::TWCC_SUCCESS : twain::TWCC_BUMMER, false};
 }
 
 }  // namespace simscanner

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "source/answer.h"
+
 namespace simscanner {
 
 enum class ThrowKind : std::uint8_t {
@@ -62,5 +64,9 @@ struct OnceFault {
 // exceptions, crashes, hangs, throws. Returns the actions that act on this call, for the answer
 // itself (return code, container lies). `where` names the call in a std::runtime_error.
 CallFault actBeforeAnswering(const CallFault& configured, const std::string& where);
+
+// The answer of a fault's return code, which answers alone: the call does nothing else, and a
+// failure reports TWCC_BUMMER.
+twain_source::Answer faultAnswer(std::uint16_t returnCode);
 
 }  // namespace simscanner

@@ -1,45 +1,21 @@
 #pragma once
-// Capability containers as bytes, laid out as TWAIN lays them out (little-endian, packed to two
-// bytes), and their passage through global memory.
+// The simulator's names for the source layer's container codec (source/container_codec.h).
 
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <vector>
-
-#include "platform/global_memory.h"
-#include "tools/simscanner/capability_value.h"
+#include "source/container_codec.h"
 
 namespace simscanner {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes encodeContainer(const CapabilityValue& value);
-
-// The container that `bytes` hold when read as `conType`. Empty for a kind that is not one of
-// the four, an item type that is not a number, or bytes shorter than the container declares.
-std::optional<CapabilityValue> decodeContainer(std::uint16_t conType,
-                                               std::span<const std::uint8_t> bytes);
-
-// The length a container of `conType` declares for itself: its fixed part plus NumItems items.
-// Empty for an unknown kind or item type, or when even the fixed part is not in `bytes`.
-std::optional<std::uint64_t> declaredLength(std::uint16_t conType,
-                                            std::span<const std::uint8_t> bytes);
-
-// Field patches for containers that lie about themselves.
-void overwriteNumItems(Bytes& container, std::uint32_t numItems);
-void overwriteCurrentIndex(Bytes& container, std::uint32_t currentIndex);
-
-// A new global memory block holding exactly `bytes`; null when memory cannot be had.
-platform::GlobalHandle copyToGlobalMemory(const Bytes& bytes);
-
-// The bytes of a container a caller handed over in `handle`: as many as the container declares,
-// never more than the block holds. Empty for a null handle or an unknown kind.
-Bytes copyFromGlobalMemory(std::uint16_t conType, platform::GlobalHandle handle);
-
-std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t offset);
-std::uint32_t readU32(std::span<const std::uint8_t> bytes, std::size_t offset);
-void writeU16(Bytes& bytes, std::size_t offset, std::uint16_t value);
-void writeU32(Bytes& bytes, std::size_t offset, std::uint32_t value);
+using twain_source::Bytes;
+using twain_source::copyFromGlobalMemory;
+using twain_source::copyToGlobalMemory;
+using twain_source::declaredLength;
+using twain_source::decodeContainer;
+using twain_source::encodeContainer;
+using twain_source::overwriteCurrentIndex;
+using twain_source::overwriteNumItems;
+using twain_source::readU16;
+using twain_source::readU32;
+using twain_source::writeU16;
+using twain_source::writeU32;
 
 }  // namespace simscanner

@@ -1,20 +1,10 @@
 #pragma once
-// A capability whose value lives outside the source's table and is read afresh at every read of
-// it: the virtual source's paper file, or a real scanner's paper sensor behind a bridge.
+// The simulator's name for the source layer's live capability (source/live_capability.h).
 
-#include <cstdint>
-#include <functional>
-#include <optional>
-
-#include "twain/twain_constants.h"
+#include "source/live_capability.h"
 
 namespace simscanner {
 
-struct LiveCapability {
-    // The item type of the one-value answered when the capability has no configured container.
-    std::uint16_t itemType = twain::TWTY_BOOL;
-    // The value now; nothing when it cannot be read, and the read then answers TWRC_FAILURE.
-    std::function<std::optional<std::uint32_t>()> read;
-};
+using twain_source::LiveCapability;
 
 }  // namespace simscanner

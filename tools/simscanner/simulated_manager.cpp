@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "manager/source_folders.h"
 #include "tools/simscanner/container_codec.h"
 #include "tools/simscanner/twain_names.h"
 #include "twain/twain_constants.h"
@@ -64,10 +65,29 @@ std::string productNameOf(const TW_IDENTITY& identity) {
     return std::string(name, std::find(name, name + kStr32Size, '\0'));
 }
 
-SimulatedManager::SimulatedManager(const SimConfig& config) : description_(config.manager) {
+VirtualListedSource::VirtualListedSource(const SourceDescription& description)
+    : source_(description), identity_(source_.identity()) {}
+
+// Opening and closing answer with their configured faults; every other call is the source's.
+std::uint16_t VirtualListedSource::call(TW_IDENTITY&, std::uint32_t dg, std::uint16_t dat,
+                                        std::uint16_t msg, void* data) {
+    if (dg == DG_CONTROL && dat == DAT_IDENTITY && (msg == MSG_OPENDS || msg == MSG_CLOSEDS)) {
+        const SourceDescription& description = source_.description();
+        const bool opening = msg == MSG_OPENDS;
+        const CallFault fault =
+            actBeforeAnswering(opening ? description.openFault : description.closeFault,
+                               messageName(msg) + " of " + description.productName);
+        return fault.returnCode ? *fault.returnCode : TWRC_SUCCESS;
+    }
+    return source_.handle(dg, dat, msg, data);
+}
+
+SimulatedManager::SimulatedManager(const SimConfig& config)
+    : description_(config.manager),
+      core_([this](TW_IDENTITY& application) { return listSources(application); }, nullptr) {
     sources_.reserve(config.sources.size());
     for (const auto& source : config.sources) {
-        sources_.emplace_back(source);
+        sources_.push_back(std::make_unique<VirtualListedSource>(source));
     }
 }
 
@@ -77,8 +97,10 @@ std::uint16_t SimulatedManager::call(TW_IDENTITY* origin, TW_IDENTITY* destinati
     entry.dg = dg;
     entry.dat = dat;
     entry.msg = msg;
+    TW_IDENTITY anonymous{};
     if (destination != nullptr) {
-        return sourceCall(*destination, dg, dat, msg, data, entry);
+        return sourceCall(origin != nullptr ? *origin : anonymous, *destination, dg, dat, msg, data,
+                          entry);
     }
     if (origin == nullptr) {
         return TWRC_FAILURE;
@@ -88,7 +110,7 @@ std::uint16_t SimulatedManager::call(TW_IDENTITY* origin, TW_IDENTITY* destinati
 
 // 1. the configured fault of the message; 2. the message itself; the identity's ProductName is
 // traced as sent or as returned.
-std::uint16_t SimulatedManager::managerCall(const TW_IDENTITY& origin, std::uint32_t dg,
+std::uint16_t SimulatedManager::managerCall(TW_IDENTITY& origin, std::uint32_t dg,
                                             std::uint16_t dat, std::uint16_t msg, void* data,
                                             TraceEntry& entry) {
     if (dg != DG_CONTROL || !isManagerMessage(dat, msg)) {
@@ -106,101 +128,46 @@ std::uint16_t SimulatedManager::managerCall(const TW_IDENTITY& origin, std::uint
             return *fault.returnCode;
         }
     }
-    if (dat == DAT_PARENT) {
-        return msg == MSG_OPENDSM ? openManager(origin) : closeManager();
-    }
-    if (identity == nullptr) {
+    if (dat == DAT_IDENTITY && identity == nullptr) {
         return TWRC_FAILURE;
     }
-    const std::uint16_t returnCode = identityCall(msg, *identity);
+    if (msg == MSG_GETFIRST || msg == MSG_GETNEXT) {
+        const std::uint16_t returnCode = walk(origin, msg, *identity);
+        entry.productName = productNameOf(*identity);
+        return returnCode;
+    }
+    const std::uint16_t returnCode = core_.dispatch(&origin, nullptr, dg, dat, msg, data);
+    if (msg == MSG_CLOSEDSM && returnCode == TWRC_SUCCESS) {
+        listed_.clear();
+        libraries_.clear();  // nothing a data source holds outlives the manager that loaded it
+    }
     if (returnsIdentity(msg)) {
         entry.productName = productNameOf(*identity);
     }
     return returnCode;
 }
 
-std::uint16_t SimulatedManager::identityCall(std::uint16_t msg, TW_IDENTITY& identity) {
-    if (!open_) {
-        return TWRC_FAILURE;
+// The product manager's walk; after its end, the configured walk: the end of the list, or
+// success (the sources again, round and round) or failure for ever.
+std::uint16_t SimulatedManager::walk(TW_IDENTITY& origin, std::uint16_t msg,
+                                     TW_IDENTITY& identity) {
+    if (msg == MSG_GETFIRST) {
+        walked_ = 0;
     }
-    switch (msg) {
-        case MSG_GETFIRST:
-            return getFirst(identity);
-        case MSG_GETNEXT:
-            return getNext(identity);
-        case MSG_GETDEFAULT:
-            return getDefault(identity);
-        case MSG_OPENDS:
-            return openSource(identity);
-        default:
-            return closeSource(identity);
-    }
-}
-
-std::uint16_t SimulatedManager::sourceCall(TW_IDENTITY& destination, std::uint32_t dg,
-                                           std::uint16_t dat, std::uint16_t msg, void* data,
-                                           TraceEntry& entry) {
-    const auto index = openSourceWithId(destination.Id);
-    entry.destination = index ? productNameAt(*index) : productNameOf(destination);
-    if (data == nullptr) {
-        return TWRC_FAILURE;
-    }
-    traceSentData(dat, msg, data, entry);
-    if (!index) {
-        return TWRC_FAILURE;
-    }
-    const std::uint16_t returnCode = handleAt(*index, dg, dat, msg, data);
+    const std::uint16_t returnCode =
+        core_.dispatch(&origin, nullptr, DG_CONTROL, DAT_IDENTITY, msg, &identity);
     if (returnCode == TWRC_SUCCESS) {
-        traceReturnedData(dat, msg, data, entry);
+        ++walked_;
     }
-    return returnCode;
-}
-
-// The data source libraries are loaded afresh with every opening, as the Linux manager does.
-std::uint16_t SimulatedManager::openManager(const TW_IDENTITY& application) {
-    if (open_) {
-        return TWRC_FAILURE;
-    }
-    if (!description_.dataSourceFolder.empty()) {
-        for (const auto& file : dataSourceFiles(description_.dataSourceFolder)) {
-            if (auto library = DataSourceLibrary::load(file, application)) {
-                libraries_.push_back(std::move(library));
-            }
-        }
-    }
-    open_ = true;
-    return TWRC_SUCCESS;
-}
-
-// A manager with a source still open refuses to close, as the standard's manager does.
-std::uint16_t SimulatedManager::closeManager() {
-    if (!open_ || !openSources_.empty()) {
-        return TWRC_FAILURE;
-    }
-    open_ = false;
-    walkNext_.reset();
-    libraries_.clear();
-    return TWRC_SUCCESS;
-}
-
-std::uint16_t SimulatedManager::getFirst(TW_IDENTITY& identity) {
-    walkNext_ = 0;
-    return getNext(identity);
-}
-
-std::uint16_t SimulatedManager::getNext(TW_IDENTITY& identity) {
-    if (!walkNext_) {
-        return TWRC_FAILURE;  // a walk begins with MSG_GETFIRST
-    }
-    std::size_t& next = *walkNext_;
-    if (next < sourceCount()) {
-        fillIdentity(next++, identity);
-        return TWRC_SUCCESS;
+    if (returnCode != TWRC_ENDOFLIST) {
+        return returnCode;
     }
     switch (description_.walkEnd) {
         case WalkEnd::EndlessSuccess:
-            if (sourceCount() != 0) {
-                fillIdentity(next++ % sourceCount(), identity);
+            if (!listed_.empty()) {
+                const std::size_t index = walked_++ % listed_.size();
+                identity = listed_[index]->identity();
+                identity.Id = static_cast<std::uint32_t>(index + 1);
             }
             return TWRC_SUCCESS;
         case WalkEnd::EndlessFailure:
@@ -211,123 +178,46 @@ std::uint16_t SimulatedManager::getNext(TW_IDENTITY& identity) {
     return TWRC_ENDOFLIST;
 }
 
-std::uint16_t SimulatedManager::getDefault(TW_IDENTITY& identity) {
-    if (sourceCount() == 0) {
+// Calls aimed at a source go to the open source whose Id the destination carries.
+std::uint16_t SimulatedManager::sourceCall(TW_IDENTITY& origin, TW_IDENTITY& destination,
+                                           std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
+                                           void* data, TraceEntry& entry) {
+    const manager::ListedSource* open = core_.openSource(destination.Id);
+    entry.destination = productNameOf(open != nullptr ? open->identity() : destination);
+    if (data == nullptr) {
         return TWRC_FAILURE;
     }
-    fillIdentity(0, identity);
-    return TWRC_SUCCESS;
-}
-
-// 1. the source asked for; 2. its own MSG_OPENDS fault, or a library's own answer; 3. open it
-// and fill in its identity.
-std::uint16_t SimulatedManager::openSource(TW_IDENTITY& identity) {
-    const auto index = sourceAskedFor(identity);
-    if (!index) {
-        return TWRC_FAILURE;  // no such source: the standard's manager answers TWCC_NODS
-    }
-    if (openSources_.contains(*index)) {
+    traceSentData(dat, msg, data, entry);
+    if (open == nullptr) {
         return TWRC_FAILURE;
     }
-    if (DataSourceLibrary* library = libraryAt(*index)) {
-        fillIdentity(*index, identity);
-        const std::uint16_t returnCode =
-            library->call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &identity);
-        if (returnCode == TWRC_SUCCESS) {
-            openSources_.insert(*index);
-        }
-        fillIdentity(*index, identity);
-        return returnCode;
+    const std::uint16_t returnCode = core_.dispatch(&origin, &destination, dg, dat, msg, data);
+    if (returnCode == TWRC_SUCCESS) {
+        traceReturnedData(dat, msg, data, entry);
     }
-    const CallFault fault =
-        actBeforeAnswering(sources_[*index].description().openFault,
-                           "MSG_OPENDS of " + sources_[*index].description().productName);
-    if (fault.returnCode) {
-        return *fault.returnCode;
-    }
-    if (!openSources_.insert(*index).second) {
-        return TWRC_FAILURE;  // already open
-    }
-    fillIdentity(*index, identity);
-    return TWRC_SUCCESS;
+    return returnCode;
 }
 
-std::uint16_t SimulatedManager::closeSource(TW_IDENTITY& identity) {
-    const auto index = openSourceWithId(identity.Id);
-    if (!index) {
-        return TWRC_FAILURE;
-    }
-    if (DataSourceLibrary* library = libraryAt(*index)) {
-        const std::uint16_t returnCode =
-            library->call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &identity);
-        if (returnCode == TWRC_SUCCESS) {
-            openSources_.erase(*index);
-        }
-        return returnCode;
-    }
-    const CallFault fault =
-        actBeforeAnswering(sources_[*index].description().closeFault,
-                           "MSG_CLOSEDS of " + sources_[*index].description().productName);
-    if (fault.returnCode) {
-        return *fault.returnCode;
-    }
-    openSources_.erase(*index);
-    return TWRC_SUCCESS;
-}
-
-// By exact ProductName when one is given; else by Id, where Id 0 asks for the default source,
-// the first.
-std::optional<std::size_t> SimulatedManager::sourceAskedFor(const TW_IDENTITY& identity) const {
-    const std::string name = productNameOf(identity);
-    for (std::size_t index = 0; index < sourceCount(); ++index) {
-        if (!name.empty() && productNameAt(index) == name) {
-            return index;
+// The data source libraries are loaded afresh with every opening, as the standard's manager
+// does.
+std::vector<manager::ListedSource*> SimulatedManager::listSources(TW_IDENTITY& application) {
+    libraries_.clear();
+    if (!description_.dataSourceFolder.empty()) {
+        for (const auto& file : manager::dataSourceFiles(description_.dataSourceFolder)) {
+            std::string reason;
+            if (auto library = manager::SourceLibrary::load(file, application, reason)) {
+                libraries_.push_back(std::move(library));
+            }
         }
     }
-    if (!name.empty() || sourceCount() == 0) {
-        return std::nullopt;
+    listed_.clear();
+    for (const auto& source : sources_) {
+        listed_.push_back(source.get());
     }
-    if (identity.Id == 0) {
-        return 0;
+    for (const auto& library : libraries_) {
+        listed_.push_back(library.get());
     }
-    if (identity.Id <= sourceCount()) {
-        return identity.Id - 1;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::size_t> SimulatedManager::openSourceWithId(std::uint32_t id) const {
-    if (id == 0 || !openSources_.contains(id - 1)) {
-        return std::nullopt;
-    }
-    return id - 1;
-}
-
-// Ids are the manager's order counted from 1.
-void SimulatedManager::fillIdentity(std::size_t index, TW_IDENTITY& identity) const {
-    const DataSourceLibrary* library = libraryAt(index);
-    identity = library != nullptr ? library->identity() : sources_[index].identity();
-    identity.Id = static_cast<std::uint32_t>(index + 1);
-}
-
-std::size_t SimulatedManager::sourceCount() const {
-    return sources_.size() + libraries_.size();
-}
-
-std::string SimulatedManager::productNameAt(std::size_t index) const {
-    const DataSourceLibrary* library = libraryAt(index);
-    return library != nullptr ? library->productName() : sources_[index].description().productName;
-}
-
-DataSourceLibrary* SimulatedManager::libraryAt(std::size_t index) const {
-    return index < sources_.size() ? nullptr : libraries_[index - sources_.size()].get();
-}
-
-std::uint16_t SimulatedManager::handleAt(std::size_t index, std::uint32_t dg, std::uint16_t dat,
-                                         std::uint16_t msg, void* data) {
-    DataSourceLibrary* library = libraryAt(index);
-    return library != nullptr ? library->call(dg, dat, msg, data)
-                              : sources_[index].handle(dg, dat, msg, data);
+    return listed_;
 }
 
 }  // namespace simscanner

@@ -1,8 +1,8 @@
 #pragma once
-// The manager side of TWAIN for the virtual sources: opening and closing the manager, the
-// identity walk, opening and closing sources, and passing capability and image layout calls to
-// the open source they are aimed at. One application at a time; every call out of its state is
-// TWRC_FAILURE, as the standard's sequence errors are.
+// The simulated manager: Quorvel's own data source manager (manager/) listing the configured
+// virtual sources and the libraries of the configured data source folder, with the faults the
+// configuration injects into the manager's messages, the walks that never end, and a trace of
+// every call. One application at a time; every call out of its state is TWRC_FAILURE.
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/simscanner/data_source_library.h"
+#include "manager/data_source_manager.h"
+#include "manager/listed_source.h"
+#include "manager/source_library.h"
 #include "tools/simscanner/sim_config.h"
 #include "tools/simscanner/trace_line.h"
 #include "tools/simscanner/virtual_source.h"
@@ -21,6 +23,21 @@ namespace simscanner {
 
 // A ProductName up to its first zero byte, or all 34 bytes when it has none.
 std::string productNameOf(const twain::TW_IDENTITY& identity);
+
+// A configured virtual source as the product manager lists and calls it, with the faults of
+// its opening and closing.
+class VirtualListedSource : public manager::ListedSource {
+  public:
+    explicit VirtualListedSource(const SourceDescription& description);
+    const twain::TW_IDENTITY& identity() const override { return identity_; }
+    std::uint16_t call(twain::TW_IDENTITY& origin, std::uint32_t dg, std::uint16_t dat,
+                       std::uint16_t msg, void* data) override;
+    const VirtualSource& source() const { return source_; }
+
+  private:
+    VirtualSource source_;
+    twain::TW_IDENTITY identity_;
+};
 
 class SimulatedManager {
   public:
@@ -34,37 +51,26 @@ class SimulatedManager {
                        TraceEntry& entry);
 
   private:
-    std::uint16_t managerCall(const twain::TW_IDENTITY& origin, std::uint32_t dg, std::uint16_t dat,
+    std::uint16_t managerCall(twain::TW_IDENTITY& origin, std::uint32_t dg, std::uint16_t dat,
                               std::uint16_t msg, void* data, TraceEntry& entry);
-    std::uint16_t identityCall(std::uint16_t msg, twain::TW_IDENTITY& identity);
-    std::uint16_t sourceCall(twain::TW_IDENTITY& destination, std::uint32_t dg, std::uint16_t dat,
-                             std::uint16_t msg, void* data, TraceEntry& entry);
-
-    std::uint16_t openManager(const twain::TW_IDENTITY& application);
-    std::uint16_t closeManager();
-    std::uint16_t getFirst(twain::TW_IDENTITY& identity);
-    std::uint16_t getNext(twain::TW_IDENTITY& identity);
-    std::uint16_t getDefault(twain::TW_IDENTITY& identity);
-    std::uint16_t openSource(twain::TW_IDENTITY& identity);
-    std::uint16_t closeSource(twain::TW_IDENTITY& identity);
-
-    std::optional<std::size_t> sourceAskedFor(const twain::TW_IDENTITY& identity) const;
-    std::optional<std::size_t> openSourceWithId(std::uint32_t id) const;
-    void fillIdentity(std::size_t index, twain::TW_IDENTITY& identity) const;
-    std::size_t sourceCount() const;
-    std::string productNameAt(std::size_t index) const;
-    // The library behind the source at `index`; null for a virtual source.
-    DataSourceLibrary* libraryAt(std::size_t index) const;
-    std::uint16_t handleAt(std::size_t index, std::uint32_t dg, std::uint16_t dat,
-                           std::uint16_t msg, void* data);
+    std::uint16_t sourceCall(twain::TW_IDENTITY& origin, twain::TW_IDENTITY& destination,
+                             std::uint32_t dg, std::uint16_t dat, std::uint16_t msg, void* data,
+                             TraceEntry& entry);
+    std::uint16_t walk(twain::TW_IDENTITY& origin, std::uint16_t msg, twain::TW_IDENTITY& identity);
+    // The virtual sources, then the libraries of the data source folder, loaded afresh.
+    std::vector<manager::ListedSource*> listSources(twain::TW_IDENTITY& application);
 
     ManagerDescription description_;
-    std::vector<VirtualSource> sources_;
-    // Loaded from the data source folder while the manager is open; listed after sources_.
-    std::vector<std::unique_ptr<DataSourceLibrary>> libraries_;
-    bool open_ = false;
-    std::optional<std::size_t> walkNext_;  // index the next MSG_GETNEXT returns
-    std::set<std::size_t> openSources_;
+    std::vector<std::unique_ptr<VirtualListedSource>> sources_;
+    // Loaded from the data source folder while the manager is open, with the product manager's
+    // loader and search; listed after sources_ and unloaded when the manager closes.
+    std::vector<std::unique_ptr<manager::SourceLibrary>> libraries_;
+    std::vector<manager::ListedSource*> listed_;
+    std::size_t walked_ = 0;  // sources the current walk has given, for the endless walks
+    // The product manager: its states, the walk, the opening and closing of sources and the
+    // routing of calls to them. The simulator adds the faults, the walks that never end and the
+    // trace.
+    manager::DataSourceManager core_;
 };
 
 }  // namespace simscanner

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "source/source_identity.h"
 #include "tools/simscanner/container_codec.h"
 #include "tools/simscanner/twain_names.h"
 #include "twain/twain_constants.h"
@@ -12,19 +13,15 @@ namespace simscanner {
 namespace {
 
 using namespace twain;
-
-void copyText(char (&field)[kStr32Size], const std::string& text) {
-    std::fill(std::begin(field), std::end(field), '\0');
-    std::copy_n(text.begin(), std::min(text.size(), kStr32Size - 1), field);
-}
+using twain_source::Answer;
+using twain_source::Refusal;
 
 bool isRead(std::uint16_t msg) {
     return msg == MSG_GET || msg == MSG_GETCURRENT || msg == MSG_GETDEFAULT;
 }
 
 // Hands `value` over in a new container, lying about it where the fault says so.
-std::uint16_t sendContainer(const CapabilityValue& value, const CallFault& fault,
-                            TW_CAPABILITY& request) {
+Answer sendContainer(const CapabilityValue& value, const CallFault& fault, TW_CAPABILITY& request) {
     Bytes bytes = encodeContainer(value);
     const bool hasList = value.conType == TWON_ARRAY || value.conType == TWON_ENUMERATION;
     if (fault.numItems && hasList) {
@@ -35,22 +32,22 @@ std::uint16_t sendContainer(const CapabilityValue& value, const CallFault& fault
     }
     platform::GlobalHandle container = copyToGlobalMemory(bytes);
     if (container == nullptr) {
-        return TWRC_FAILURE;
+        return Answer::refused(Refusal::NoMemory);
     }
     request.ConType = value.conType;
     request.hContainer = container;
-    return TWRC_SUCCESS;
+    return Answer::success();
 }
 
 }  // namespace
 
 VirtualSource::VirtualSource(SourceDescription description)
     : description_(std::move(description)),
-      values_(description_.capabilities),
+      table_(description_.capabilities),
       imageLayout_(description_.imageLayout) {
     if (!description_.paperFile.empty()) {
         setLiveCapability(CAP_FEEDERLOADED,
-                          {TWTY_BOOL, [file = description_.paperFile] {
+                          {TWTY_BOOL, [file = description_.paperFile](std::uint16_t&) {
                                std::error_code ignored;
                                return std::optional<std::uint32_t>(
                                    std::filesystem::exists(file, ignored) ? 1 : 0);
@@ -59,29 +56,23 @@ VirtualSource::VirtualSource(SourceDescription description)
 }
 
 void VirtualSource::setLiveCapability(std::uint16_t cap, LiveCapability live) {
-    live_[cap] = std::move(live);
+    table_.setLive(cap, std::move(live));
 }
 
 TW_IDENTITY VirtualSource::identity() const {
-    TW_IDENTITY identity{};
-    identity.Version.MajorNum = description_.versionMajor;
-    identity.Version.MinorNum = description_.versionMinor;
-    identity.Version.Language = TWLG_USERLOCALE;
-    identity.Version.Country = TWCY_USA;
-    copyText(identity.Version.Info, description_.versionInfo);
-    identity.ProtocolMajor = 1;
-    identity.ProtocolMinor = 9;
-    identity.SupportedGroups = DG_CONTROL | DG_IMAGE;
-    copyText(identity.Manufacturer, description_.manufacturer);
-    copyText(identity.ProductFamily, description_.productFamily);
-    copyText(identity.ProductName, description_.productName);
-    return identity;
+    return twain_source::sourceIdentity({description_.productName, description_.manufacturer,
+                                         description_.productFamily, description_.versionMajor,
+                                         description_.versionMinor, description_.versionInfo});
 }
 
 std::uint16_t VirtualSource::handle(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
                                     void* data) {
+    return answer(dg, dat, msg, data).returnCode;
+}
+
+Answer VirtualSource::answer(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg, void* data) {
     if (data == nullptr) {
-        return TWRC_FAILURE;
+        return Answer::refused(Refusal::NoData);
     }
     if (dg == DG_CONTROL && dat == DAT_CAPABILITY) {
         return capability(msg, *static_cast<TW_CAPABILITY*>(data));
@@ -89,104 +80,61 @@ std::uint16_t VirtualSource::handle(std::uint32_t dg, std::uint16_t dat, std::ui
     if (dg == DG_IMAGE && dat == DAT_IMAGELAYOUT) {
         return imageLayout(msg, *static_cast<TW_IMAGELAYOUT*>(data));
     }
-    return TWRC_FAILURE;
+    return Answer::refused(Refusal::UnknownCall);
 }
 
-std::uint16_t VirtualSource::capability(std::uint16_t msg, TW_CAPABILITY& request) {
+Answer VirtualSource::capability(std::uint16_t msg, TW_CAPABILITY& request) {
     if (isRead(msg)) {
         return readCapability(msg, request);
     }
-    if (msg == MSG_SET) {
-        return setCapability(request);
+    if (msg == MSG_SET || msg == MSG_RESET) {
+        return writeCapability(msg, request);
     }
-    if (msg == MSG_RESET) {
-        return resetCapability(request);
-    }
-    return TWRC_FAILURE;
+    return twain_source::answerCapability(table_, msg, request);
 }
 
 // 1. fault: once markers, delay, unmasking, crash, hang, throw, return code, no container; 2. the
-// live value (the paper file); 3. the container asked for, with the fault's lies.
-std::uint16_t VirtualSource::readCapability(std::uint16_t msg, TW_CAPABILITY& request) {
+// table's answer, its live value read now; 3. the container, with the fault's lies.
+Answer VirtualSource::readCapability(std::uint16_t msg, TW_CAPABILITY& request) {
     request.hContainer = nullptr;
     const CallFault fault = actBeforeAnswering(readFault(request.Cap), callName(msg, request.Cap));
     if (fault.returnCode) {
-        return *fault.returnCode;
+        return faultAnswer(*fault.returnCode);
     }
-    const auto found = values_.find(request.Cap);
     if (fault.noContainer) {
-        if (found != values_.end()) {
-            request.ConType = found->second.conType;
+        if (const CapabilityValue* value = table_.current(request.Cap)) {
+            request.ConType = value->conType;
         }
-        return TWRC_SUCCESS;
+        return Answer::success();
     }
-    if (!followLiveValue(request.Cap)) {
-        return TWRC_FAILURE;
+    const twain_source::CapabilityResult result = table_.read(msg, request.Cap);
+    if (!result.answer.succeeded()) {
+        return result.answer;
     }
-    const auto value = values_.find(request.Cap);
-    if (value == values_.end()) {
-        return TWRC_FAILURE;
-    }
-    std::optional<CapabilityValue> answer = value->second;
-    if (msg == MSG_GETCURRENT) {
-        answer = currentAsOneValue(value->second);
-    } else if (msg == MSG_GETDEFAULT) {
-        const auto configured = description_.capabilities.find(request.Cap);
-        answer = configured == description_.capabilities.end()
-                     ? currentAsOneValue(value->second)
-                     : defaultAsOneValue(configured->second);
-    }
-    return answer ? sendContainer(*answer, fault, request) : TWRC_FAILURE;
+    return sendContainer(*result.container, fault, request);
 }
 
-// A one-value sets the current value; any other container replaces the capability's own.
-std::uint16_t VirtualSource::setCapability(TW_CAPABILITY& request) {
-    const CallFault fault =
-        actBeforeAnswering(writeFault(request.Cap), callName(MSG_SET, request.Cap));
+Answer VirtualSource::writeCapability(std::uint16_t msg, TW_CAPABILITY& request) {
+    const CallFault fault = actBeforeAnswering(writeFault(request.Cap), callName(msg, request.Cap));
     if (fault.returnCode) {
-        return *fault.returnCode;
+        if (msg == MSG_RESET) {
+            request.hContainer = nullptr;
+        }
+        return faultAnswer(*fault.returnCode);
     }
-    const auto value = values_.find(request.Cap);
-    if (value == values_.end()) {
-        return TWRC_FAILURE;
-    }
-    const auto sent =
-        decodeContainer(request.ConType, copyFromGlobalMemory(request.ConType, request.hContainer));
-    if (!sent) {
-        return TWRC_FAILURE;
-    }
-    if (sent->conType == TWON_ONEVALUE) {
-        return setCurrentItem(value->second, sent->items.front()) ? TWRC_SUCCESS : TWRC_FAILURE;
-    }
-    value->second = *sent;
-    return TWRC_SUCCESS;
+    return twain_source::answerCapability(table_, msg, request);
 }
 
-std::uint16_t VirtualSource::resetCapability(TW_CAPABILITY& request) {
-    request.hContainer = nullptr;
-    const CallFault fault =
-        actBeforeAnswering(writeFault(request.Cap), callName(MSG_RESET, request.Cap));
-    if (fault.returnCode) {
-        return *fault.returnCode;
-    }
-    const auto configured = description_.capabilities.find(request.Cap);
-    if (configured == description_.capabilities.end()) {
-        return TWRC_FAILURE;
-    }
-    values_[request.Cap] = configured->second;
-    return sendContainer(configured->second, CallFault{}, request);
-}
-
-std::uint16_t VirtualSource::imageLayout(std::uint16_t msg, TW_IMAGELAYOUT& layout) {
+Answer VirtualSource::imageLayout(std::uint16_t msg, TW_IMAGELAYOUT& layout) {
     const bool read = isRead(msg);
     if (!read && msg != MSG_SET && msg != MSG_RESET) {
-        return TWRC_FAILURE;
+        return Answer::refused(Refusal::UnknownCall);
     }
     const CallFault fault = actBeforeAnswering(
         read ? description_.imageLayoutGetFault : description_.imageLayoutSetFault,
         messageName(msg) + " of DAT_IMAGELAYOUT from " + description_.productName);
     if (fault.returnCode) {
-        return *fault.returnCode;
+        return faultAnswer(*fault.returnCode);
     }
     if (msg == MSG_SET) {
         imageLayout_ = layout;
@@ -194,7 +142,7 @@ std::uint16_t VirtualSource::imageLayout(std::uint16_t msg, TW_IMAGELAYOUT& layo
         imageLayout_ = description_.imageLayout;
     }
     layout = msg == MSG_GETDEFAULT ? description_.imageLayout : imageLayout_;
-    return TWRC_SUCCESS;
+    return Answer::success();
 }
 
 CallFault VirtualSource::readFault(std::uint16_t cap) const {
@@ -215,27 +163,6 @@ CallFault VirtualSource::writeFault(std::uint16_t cap) const {
 
 std::string VirtualSource::callName(std::uint16_t msg, std::uint16_t cap) const {
     return messageName(msg) + " of " + capabilityName(cap) + " from " + description_.productName;
-}
-
-// A live capability takes its value now. An unconfigured one becomes a one-value of its item
-// type; a configured one keeps its container and takes the value as its current one where it
-// can. False when the value cannot be read.
-bool VirtualSource::followLiveValue(std::uint16_t cap) {
-    const auto live = live_.find(cap);
-    if (live == live_.end()) {
-        return true;
-    }
-    const std::optional<std::uint32_t> now = live->second.read();
-    if (!now) {
-        return false;
-    }
-    const auto value = values_.find(cap);
-    if (value == values_.end()) {
-        values_.emplace(cap, oneValue(live->second.itemType, *now));
-    } else {
-        setCurrentItem(value->second, *now);
-    }
-    return true;
 }
 
 }  // namespace simscanner

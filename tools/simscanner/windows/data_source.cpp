@@ -7,13 +7,14 @@
 #include "tools/simscanner/container_codec.h"
 #include "tools/simscanner/trace_file.h"
 #include "tools/simscanner/trace_line.h"
-#include "tools/simscanner/windows/source_constants.h"
 #include "twain/twain_constants.h"
 
 namespace simscanner::windows {
 namespace {
 
 using namespace twain;
+using twain_source::Answer;
+using twain_source::Refusal;
 
 // A ProductName up to its first zero byte, or all 34 bytes when it has none.
 std::string productNameOf(const TW_IDENTITY& identity) {
@@ -46,12 +47,8 @@ std::uint16_t DataSource::call(std::uint32_t dg, std::uint16_t dat, std::uint16_
     if (dat == DAT_CAPABILITY && msg == MSG_SET && data != nullptr) {
         traceCapability(msg, *static_cast<const TW_CAPABILITY*>(data), false, entry);
     }
-    try {
-        entry.returnCode = answer(dg, dat, msg, data);
-    } catch (...) {
-        entry.returnCode = fail(TWCC_BUMMER);
-    }
-    entry.destination = productName();
+    entry.returnCode = dispatch_.call(dg, dat, msg, data);
+    entry.destination = device_.productName();
     if (data != nullptr && dat == DAT_CAPABILITY && msg != MSG_SET) {
         traceCapability(msg, *static_cast<const TW_CAPABILITY*>(data),
                         entry.returnCode == TWRC_SUCCESS, entry);
@@ -63,117 +60,52 @@ std::uint16_t DataSource::call(std::uint32_t dg, std::uint16_t dat, std::uint16_
     return entry.returnCode;
 }
 
-std::uint16_t DataSource::answer(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
-                                 void* data) {
-    if (data == nullptr) {
-        return fail(TWCC_BADVALUE);
+// The identity of the configured source, read again unless the source is open.
+std::optional<TW_IDENTITY> ConfiguredDevice::identity() {
+    if (!open_ && loadConfiguration()) {
+        return std::nullopt;
     }
-    if (dg == DG_CONTROL && dat == DAT_IDENTITY) {
-        return identityCall(msg, *static_cast<TW_IDENTITY*>(data));
-    }
-    if (dg == DG_CONTROL && dat == DAT_STATUS && msg == MSG_GET) {
-        return status(data);
-    }
-    if (dg == DG_CONTROL && dat == DAT_EVENT && msg == MSG_PROCESSEVENT) {
-        // The source has no window of its own: no event is ever its own.
-        return TWRC_NOTDSEVENT;
-    }
-    if (!open_) {
-        return fail(TWCC_SEQERROR);
-    }
-    if (dg == DG_CONTROL && dat == DAT_USERINTERFACE) {
-        // It watches a feeder; it cannot scan, so it cannot be enabled.
-        return fail(TWCC_BADPROTOCOL);
-    }
-    return sourceCall(dg, dat, msg, data);
+    return source_->identity();
 }
 
-// MSG_GET while the manager lists its sources, then MSG_OPENDS and MSG_CLOSEDS.
-std::uint16_t DataSource::identityCall(std::uint16_t msg, TW_IDENTITY& identity) {
-    switch (msg) {
-        case MSG_GET:
-            return describe(identity);
-        case MSG_OPENDS:
-            return open();
-        case MSG_CLOSEDS:
-            return close();
-        default:
-            return fail(TWCC_BADPROTOCOL);
-    }
-}
-
-// The identity of the configured source; the manager keeps the Id it assigned.
-std::uint16_t DataSource::describe(TW_IDENTITY& identity) {
-    if (!open_ && !loadConfiguration()) {
-        return fail(TWCC_BUMMER);
-    }
-    const std::uint32_t id = identity.Id;
-    identity = source_->identity();
-    identity.Id = id;
-    return TWRC_SUCCESS;
-}
-
-// 1. not open yet; 2. the configuration, read again; 3. its own MSG_OPENDS fault; 4. open.
-std::uint16_t DataSource::open() {
-    if (open_) {
-        return fail(TWCC_SEQERROR);
-    }
-    if (!loadConfiguration()) {
-        return fail(TWCC_BUMMER);
+// 1. the configuration, read again; 2. its own MSG_OPENDS fault; 3. open.
+Answer ConfiguredDevice::open() {
+    if (const auto refusal = loadConfiguration()) {
+        return Answer::refused(*refusal);
     }
     const CallFault fault =
         actBeforeAnswering(source_->description().openFault, "MSG_OPENDS of " + productName());
     if (fault.returnCode) {
-        return *fault.returnCode;
+        return faultAnswer(*fault.returnCode);
     }
     open_ = true;
-    return TWRC_SUCCESS;
+    return Answer::success();
 }
 
-std::uint16_t DataSource::close() {
-    if (!open_) {
-        return fail(TWCC_SEQERROR);
-    }
+Answer ConfiguredDevice::close() {
     const CallFault fault =
         actBeforeAnswering(source_->description().closeFault, "MSG_CLOSEDS of " + productName());
     if (fault.returnCode) {
-        return *fault.returnCode;
+        return faultAnswer(*fault.returnCode);
     }
     open_ = false;
-    return TWRC_SUCCESS;
+    return Answer::success();
 }
 
-// The condition of the latest failure, which the report clears.
-std::uint16_t DataSource::status(void* data) {
-    auto& reported = *static_cast<TW_STATUS*>(data);
-    reported = TW_STATUS{conditionCode_, 0};
-    conditionCode_ = TWCC_SUCCESS;
-    return TWRC_SUCCESS;
+Answer ConfiguredDevice::call(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg, void* data) {
+    return source_->answer(dg, dat, msg, data);
 }
 
-std::uint16_t DataSource::sourceCall(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
-                                     void* data) {
-    const std::uint16_t returnCode = source_->handle(dg, dat, msg, data);
-    if (returnCode != TWRC_SUCCESS) {
-        conditionCode_ = TWCC_BUMMER;
-    }
-    return returnCode;
-}
-
-std::uint16_t DataSource::fail(std::uint16_t conditionCode) {
-    conditionCode_ = conditionCode;
-    return TWRC_FAILURE;
-}
-
-// A changed configuration makes a new source; lines it could not use go to the trace.
-bool DataSource::loadConfiguration() {
+// A changed configuration makes a new source; lines it could not use go to the trace. A file
+// that cannot be read is an unexpected failure; one that describes no source, no source.
+std::optional<Refusal> ConfiguredDevice::loadConfiguration() {
     SimConfig config;
     switch (loader_.refresh(config)) {
         case ConfigChange::Unreadable:
             appendTraceLine(
                 environmentValue(kTraceVariable),
                 formatErrorLine("cannot read the configuration file " + loader_.path()));
-            return false;
+            return Refusal::Unexpected;
         case ConfigChange::Changed:
             for (const auto& error : config.errors) {
                 appendTraceLine(environmentValue(kTraceVariable), formatErrorLine(error));
@@ -186,10 +118,10 @@ bool DataSource::loadConfiguration() {
         case ConfigChange::Unchanged:
             break;
     }
-    return source_.has_value();
+    return source_ ? std::nullopt : std::optional<Refusal>(Refusal::NoSource);
 }
 
-std::string DataSource::productName() const {
+std::string ConfiguredDevice::productName() const {
     return source_ ? source_->description().productName : std::string();
 }
 

@@ -1,41 +1,25 @@
 #pragma once
-// Numbers and records of the TWAIN standard that only the source side speaks: what a data
-// source answers its manager beyond the capability and image layout calls the client makes.
+// The numbers and records of the source side, as the simulator's data source names them: the
+// one copy lives in twain/, which both sides of the wire share.
 
-#include <cstdint>
+#include "twain/twain_constants.h"
+#include "twain/twain_records.h"
 
 namespace simscanner::windows {
 
-// Data argument types.
-inline constexpr std::uint16_t DAT_EVENT = 0x0002;
-inline constexpr std::uint16_t DAT_STATUS = 0x0008;
-inline constexpr std::uint16_t DAT_USERINTERFACE = 0x0009;
-
-// Messages.
-inline constexpr std::uint16_t MSG_DISABLEDS = 0x0501;
-inline constexpr std::uint16_t MSG_ENABLEDS = 0x0502;
-inline constexpr std::uint16_t MSG_ENABLEDSUIONLY = 0x0503;
-inline constexpr std::uint16_t MSG_PROCESSEVENT = 0x0601;
-
-// Return codes.
-inline constexpr std::uint16_t TWRC_NOTDSEVENT = 5;
-
-// Condition codes, which DAT_STATUS reports for the latest failed call.
-inline constexpr std::uint16_t TWCC_SUCCESS = 0;
-inline constexpr std::uint16_t TWCC_BUMMER = 1;
-inline constexpr std::uint16_t TWCC_BADPROTOCOL = 9;
-inline constexpr std::uint16_t TWCC_BADVALUE = 10;
-inline constexpr std::uint16_t TWCC_SEQERROR = 11;
-
-#pragma pack(push, 2)
-
-struct TW_STATUS {
-    std::uint16_t ConditionCode;
-    std::uint16_t Reserved;
-};
-
-#pragma pack(pop)
-
-static_assert(sizeof(TW_STATUS) == 4);
+using twain::DAT_EVENT;
+using twain::DAT_STATUS;
+using twain::DAT_USERINTERFACE;
+using twain::MSG_DISABLEDS;
+using twain::MSG_ENABLEDS;
+using twain::MSG_ENABLEDSUIONLY;
+using twain::MSG_PROCESSEVENT;
+using twain::TW_STATUS;
+using twain::TWCC_BADPROTOCOL;
+using twain::TWCC_BADVALUE;
+using twain::TWCC_BUMMER;
+using twain::TWCC_SEQERROR;
+using twain::TWCC_SUCCESS;
+using twain::TWRC_NOTDSEVENT;
 
 }  // namespace simscanner::windows

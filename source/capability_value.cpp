@@ -1,6 +1,6 @@
-#include "tools/simscanner/capability_value.h"
+#include "source/capability_value.h"
 
-namespace simscanner {
+namespace twain_source {
 namespace {
 
 using namespace twain;
@@ -128,4 +128,4 @@ std::optional<CapabilityValue> defaultAsOneValue(const CapabilityValue& value) {
     }
 }
 
-}  // namespace simscanner
+}  // namespace twain_source

@@ -1,11 +1,11 @@
-#include "tools/simscanner/container_codec.h"
+#include "source/container_codec.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "twain/twain_records.h"
 
-namespace simscanner {
+namespace twain_source {
 namespace {
 
 using namespace twain;
@@ -224,4 +224,4 @@ Bytes copyFromGlobalMemory(std::uint16_t conType, platform::GlobalHandle handle)
     return bytes;
 }
 
-}  // namespace simscanner
+}  // namespace twain_source
