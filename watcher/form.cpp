@@ -87,10 +87,12 @@ void TForm1::checkFeeder(std::int32_t& step, TextLines& logText) {
     }
     failWhenManagerMissing();
     params_->SelectSourceByName(settings_.value("ScanSource"));
+    selectionFault_.update(params_->selectionFault());
     step = 1;
     logText = {stepOneText(language())};
     writeLog(step, logText);
     params_->Update();
+    refreshFault_.update(params_->refreshFault());
     if (params_->FeederLoaded()) {
         step = 2;
         logText = {stepTwoText(language())};

@@ -8,6 +8,7 @@
 
 #include "platform/window_handle.h"
 #include "watcher/application.h"
+#include "watcher/fault_streak.h"
 #include "watcher/scanner_feeder.h"
 #include "watcher/settings.h"
 #include "watcher/step_log.h"
@@ -54,6 +55,9 @@ class TForm1 {
     Settings settings_;
     StreakNotice unwritableLog_;
     StreakNotice missingManager_;
+    // Said on standard error as they start and end; the step logs stay as they are.
+    FaultStreak selectionFault_;
+    FaultStreak refreshFault_;
     TickWatchdog tickWatchdog_{[this] { return folder(); }};
 };
 

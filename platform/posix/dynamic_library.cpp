@@ -36,6 +36,20 @@ std::string twainManagerPath() {
     return candidates[0];
 }
 
+// The same paths as twainManagerPath(), kept beside it: that function stops at the first file.
+std::vector<std::string> twainManagerSearchedPaths() {
+    if (const char* configured = std::getenv("QUORVEL_TWAIN_DSM"); configured != nullptr) {
+        return {configured};
+    }
+    return {"/usr/local/lib/libtwaindsm.so", "/usr/lib/libtwaindsm.so",
+            std::string(multiarchFolder()) + "libtwaindsm.so"};
+}
+
+std::string twainManagerInstallAdvice() {
+    return "install the TWAIN data source manager (libtwaindsm.so), or name its file in "
+           "QUORVEL_TWAIN_DSM";
+}
+
 bool isRegularFile(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);

@@ -40,6 +40,8 @@ class QuorvelProcess : public ::testing::Test {
 
 TEST_F(QuorvelProcess, WithoutArgumentChecksOnceAndEnds) {
     folder_.write("tesk.ini", "ScanSource=Nothing\r\n");
+    const std::string manager = folder_.withSeparator() + "no-manager.so";
+    testing_support::ScopedVariable variable("QUORVEL_TWAIN_DSM", manager);
     auto quorvel = start({});
     ASSERT_TRUE(quorvel->waitForExit(10s));
     EXPECT_TRUE(WIFEXITED(quorvel->status()) && WEXITSTATUS(quorvel->status()) == 0);
@@ -47,7 +49,11 @@ TEST_F(QuorvelProcess, WithoutArgumentChecksOnceAndEnds) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].substr(0, 6), "tesk_1");
     EXPECT_EQ(folder_.read(logs[0]), "V\xE9rification du scanneur\r\n");
-    EXPECT_EQ(quorvel->standardError(), "");
+    // Without a manager that one check sees nothing, and says why.
+    EXPECT_EQ(quorvel->standardError(),
+              "quorvel: no TWAIN data source manager at " + manager +
+                  ": install the TWAIN data source manager (libtwaindsm.so), or name its file in "
+                  "QUORVEL_TWAIN_DSM; no paper is seen until then\n");
 }
 
 TEST_F(QuorvelProcess, WithArgumentPollsUntilTheSettingsFileIsDeleted) {
