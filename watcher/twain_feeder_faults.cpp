@@ -5,6 +5,7 @@
 #include "platform/dynamic_library.h"
 #include "twain/identity_walk.h"
 #include "twain/twain_constants.h"
+#include "watcher/manager_missing_text.h"
 
 namespace watcher {
 namespace {
@@ -15,24 +16,10 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// "A", "A or B", "A, B or C".
-std::string alternatives(const std::vector<std::string>& paths) {
-    std::string text;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (i > 0) {
-            text += i + 1 == paths.size() ? " or " : ", ";
-        }
-        text += paths[i];
-    }
-    return text;
-}
-
 FeederFault managerNotLoaded() {
     const std::string path = platform::twainManagerPath();
     if (!platform::isRegularFile(path)) {
-        return {"no TWAIN data source manager at " +
-                    alternatives(platform::twainManagerSearchedPaths()) + ": " +
-                    platform::twainManagerInstallAdvice() + "; no paper is seen until then",
+        return {managerMissingText() + "; no paper is seen until then",
                 "the TWAIN data source manager " + path + " is loaded now", LinePriority::Error};
     }
     return {"the TWAIN data source manager " + path +
@@ -102,7 +89,9 @@ std::optional<FeederFault> selectionFault(const std::string& scanSource, bool ma
     if (!listed) {
         return std::nullopt;
     }
-    if (matched) {
+    // An empty ScanSource asks for the first listed source, as the installer writes it when it
+    // finds no source to name.
+    if (matched || scanSource.empty()) {
         return FeederFault{};
     }
     const std::string start = "ScanSource " + quoted(scanSource) + " matches ";
