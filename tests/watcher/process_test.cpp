@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -191,6 +192,36 @@ TEST_F(QuorvelTickWatchdog, ABadLimitIsReportedOnceAndTheDefaultHolds) {
                       "stays at 300 s\n")
             << value;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --version and --help, alone, are answered and nothing is checked; every other argument still
+// means "run", as a shortcut's "x" does.
+TEST_F(QuorvelProcess, AnswersVersionAndHelpAloneWithoutRunning) {
+    folder_.write("tesk.ini", "langue=ANG\r\n");
+    const struct {
+        std::string argument;
+        std::string firstLine;
+    } cases[] = {
+        {"--version", "quorvel " QUORVEL_VERSION},
+        {"--help", "Usage: quorvel [ARG]"},
+    };
+    for (const auto& c : cases) {
+        const std::string out = (folder_.path() / "cwd" / "out").string();
+        const std::string command =
+            "'" + (folder_.path() / "quorvel").string() + "' " + c.argument + " > '" + out + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << c.argument;
+        const std::string text = folder_.read("cwd/out");
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.firstLine);
+        EXPECT_TRUE(stepLogs().empty()) << c.argument;
+    }
+    // Anything else runs the watcher, also with one of them among other arguments.
+    auto quorvel = start({"--version", "x"});
+    ASSERT_TRUE(eventually([&] { return !stepLogs().empty(); }, 10s));
+    EXPECT_TRUE(quorvel->running());
 }
 
 }  // namespace
