@@ -194,9 +194,9 @@ std::string unmarkedText(const ProbeReport& report, bool verbose) {
     if (count == 0) {
         return {};
     }
-    return "  (" + std::to_string(count) +
-           " other capabilities could not be read and show default values; the watcher needs "
-           "none of them. --verbose marks them.)\n";
+    const std::string reads = count == 1 ? " other read failed and shows its fallback value"
+                                         : " other reads failed and show fallback values";
+    return "  (" + std::to_string(count) + reads + "; --verbose marks them)\n";
 }
 
 void appendSnapshot(std::string& out, const ProbeReport& report, bool verbose) {

@@ -236,9 +236,9 @@ TEST_F(ProbeProcess, TheSnapshotMarksTheReadsThatFailed) {
     EXPECT_TRUE(hasLine(plain.out, "  FeederLoaded           false       [read failed: fallback]"));
     EXPECT_TRUE(hasLine(plain.out, "  DeviceOnline           false")) << plain.out;
     EXPECT_EQ(plain.out.find("DeviceOnline           false       ["), std::string::npos);
-    EXPECT_NE(plain.out.find(" other capabilities could not be read and show default values; "
-                             "the watcher needs none of them. --verbose marks them.)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        plain.out.find(" other reads failed and show fallback values; --verbose marks them)\n"),
+        std::string::npos)
         << plain.out;
 }
 
