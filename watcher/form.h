@@ -54,7 +54,7 @@ class TForm1 {
     std::unique_ptr<ScannerFeeder> params_;
     Settings settings_;
     StreakNotice unwritableLog_;
-    StreakNotice missingManager_;
+    FaultStreak missingManager_;
     // Said on standard error as they start and end; the step logs stay as they are.
     FaultStreak selectionFault_;
     FaultStreak refreshFault_;
