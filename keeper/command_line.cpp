@@ -92,7 +92,7 @@ std::string usageText(const std::string& programName) {
            "\n"
            "--folder=FOLDER, before any of these, names the program folder (the one holding\n"
            "tesk.ini, Tesk.exe and the watcher); without it, the folder of this program.\n"
-           "A folder with neither tesk.ini nor Tesk.exe is refused with exit code 4.\n";
+           "A folder with neither tesk.ini nor Tesk.exe is not kept: exit code 4.\n";
 }
 
 }  // namespace keeper
