@@ -12,7 +12,14 @@ namespace {
 
 using platform::LinePriority;
 
-std::string quoted(const std::string& text) {
+// A name as one line: a control byte in it (names come from drivers and from tesk.ini) would
+// break the line in the keeper's log and the journal.
+std::string quoted(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '?';
+        }
+    }
     return "\"" + text + "\"";
 }
 
