@@ -1,8 +1,35 @@
 #include "keeper/command_line.h"
 
+#include <cstddef>
+#include <string_view>
+
 namespace keeper {
 
-KeeperCommand parseCommandLine(const std::vector<std::string>& arguments) {
+namespace {
+
+constexpr std::string_view kFolderOption = "--folder";
+
+// Takes a leading --folder=FOLDER or --folder FOLDER off `arguments`; false when the folder is
+// missing or empty.
+bool takeFolder(std::vector<std::string>& arguments, std::string& folder) {
+    if (arguments.empty() || arguments.front().rfind(kFolderOption, 0) != 0) {
+        return true;
+    }
+    const std::string& first = arguments.front();
+    std::size_t taken = 1;
+    if (first.size() > kFolderOption.size() && first[kFolderOption.size()] == '=') {
+        folder = first.substr(kFolderOption.size() + 1);
+    } else if (first == kFolderOption && arguments.size() > 1) {
+        folder = arguments[1];
+        taken = 2;
+    } else if (first != kFolderOption) {
+        return true;  // another word that starts so: the watcher's
+    }
+    arguments.erase(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(taken));
+    return !folder.empty();
+}
+
+KeeperCommand parseCommand(const std::vector<std::string>& arguments) {
     KeeperCommand command;
     const std::string first = arguments.empty() ? std::string() : arguments.front();
     if (first == "--stop") {
@@ -30,10 +57,27 @@ KeeperCommand parseCommandLine(const std::vector<std::string>& arguments) {
     return command;
 }
 
+}  // namespace
+
+KeeperCommand parseCommandLine(const std::vector<std::string>& arguments) {
+    std::vector<std::string> rest = arguments;
+    std::string folder;
+    if (!takeFolder(rest, folder)) {
+        KeeperCommand command;
+        command.kind = KeeperCommand::Kind::Invalid;
+        command.error = "--folder takes a folder: --folder=FOLDER";
+        return command;
+    }
+    KeeperCommand command = parseCommand(rest);
+    command.folder = folder;
+    return command;
+}
+
 std::string usageText(const std::string& programName) {
     return "Usage: " + programName +
-           " [ARG...]   start the watcher beside this program with the ARGs, and start it\n"
-           "                          again whenever it ends abnormally\n"
+           " [--folder=FOLDER] [ARG...]\n"
+           "                          start the watcher of the program folder with the ARGs,\n"
+           "                          and start it again whenever it ends abnormally\n"
            "       " +
            programName +
            " --stop     end the running keeper of this folder and its watcher\n"
@@ -43,7 +87,12 @@ std::string usageText(const std::string& programName) {
            "                          report whether this folder is watched; exit code 0 OK,\n"
            "                          1 WARNING, 2 CRITICAL, 3 UNKNOWN\n"
            "       " +
-           programName + " --version  print the version\n";
+           programName +
+           " --version  print the version\n"
+           "\n"
+           "--folder=FOLDER, before any of these, names the program folder (the one holding\n"
+           "tesk.ini, Tesk.exe and the watcher); without it, the folder of this program.\n"
+           "A folder with neither tesk.ini nor Tesk.exe is not kept: exit code 4.\n";
 }
 
 }  // namespace keeper

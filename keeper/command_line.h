@@ -7,8 +7,11 @@
 //   quorvel-keeper --version    print "quorvel-keeper <version>"
 //   quorvel-keeper --help       print this usage
 //
-// --stop, --status, --version and --help are options only as the first argument (--status may be
-// followed by --json, the others by nothing); anything else goes to the watcher as it is.
+// Each may be preceded by --folder=FOLDER (or --folder FOLDER): the program folder to keep, stop
+// or report on, instead of the keeper's own folder.
+// --stop, --status, --version and --help are options only as the first argument after it
+// (--status may be followed by --json, the others by nothing); anything else goes to the watcher
+// as it is.
 
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@ struct KeeperCommand {
     std::vector<std::string> watcherArguments;  // Keep
     bool json = false;                          // Status
     std::string error;                          // Invalid
+    std::string folder;  // given with --folder; empty: the keeper's own folder
 };
 
 KeeperCommand parseCommandLine(const std::vector<std::string>& arguments);

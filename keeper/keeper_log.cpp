@@ -20,9 +20,9 @@ KeeperLog::KeeperLog(std::string path, std::function<platform::LocalTime()> now,
                      std::uintmax_t bound)
     : path_(std::move(path)), now_(std::move(now)), bound_(bound) {}
 
-void KeeperLog::write(std::string_view line) {
+void KeeperLog::writeAt(const platform::LocalTime& time, std::string_view line) {
     try {
-        std::string text = timeStamp(now_()) + " ";
+        std::string text = timeStamp(time) + " ";
         text += line;
         text += kLineEnd;
         rotateBefore(text.size());

@@ -22,7 +22,10 @@ class KeeperLog {
               std::uintmax_t bound = kLogBound);
 
     // Appends the local time, a blank, the line and a line end. Never raises.
-    void write(std::string_view line);
+    void write(std::string_view line) { writeAt(now(), line); }
+    // The same, stamped with `time`, for a line whose time is also used elsewhere.
+    void writeAt(const platform::LocalTime& time, std::string_view line);
+    platform::LocalTime now() const { return now_(); }
 
     const std::string& path() const { return path_; }
     std::string oldPath() const { return path_ + ".1"; }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@
 #include "platform/local_time.h"
 #include "platform/parent_console.h"
 #include "platform/process_id.h"
-#include "platform/program_folder.h"
+#include "platform/program_folder_argument.h"
 #include "platform/stop_signal.h"
 
 namespace {
@@ -42,6 +43,23 @@ void complain(const std::string& message) {
 int fail(const std::string& message) {
     complain(message);
     return 1;
+}
+
+// Exit code for a folder that is no program folder: the keeper writes nothing there.
+constexpr int kExitNotAProgramFolder = 4;
+
+int stop(const std::string& folder) {
+    std::string error;
+    std::optional<long> stopped;
+    if (keeper::stopRunningKeeper(folder + kLockFileName, stopped, error) != 0) {
+        return fail(error);
+    }
+    std::cout << kKeeperName << ": "
+              << (stopped ? "stopped the keeper of " + folder + " (process " +
+                                std::to_string(*stopped) + ") and its watcher"
+                          : "no keeper runs for " + folder)
+              << std::endl;
+    return 0;
 }
 
 int keep(const std::string& folder, const std::vector<std::string>& arguments) {
@@ -74,7 +92,15 @@ int main(int argc, char** argv) {
         platform::writeToParentConsole();
     }
     try {
-        const std::string folder = platform::programFolder();
+        const std::string folder = platform::programFolderOrDefault(command.folder);
+        if (command.kind == keeper::KeeperCommand::Kind::Keep &&
+            !platform::isProgramFolder(folder)) {
+            platform::writeToParentConsole();
+            complain(folder + " holds neither tesk.ini nor Tesk.exe, so it is no program folder: " +
+                     "give the folder of Tesk.exe with --folder=FOLDER, or put " + kKeeperName +
+                     " there");
+            return kExitNotAProgramFolder;
+        }
         switch (command.kind) {
             case keeper::KeeperCommand::Kind::Version:
                 std::cout << kKeeperName << " " << QUORVEL_VERSION << std::endl;
@@ -85,11 +111,8 @@ int main(int argc, char** argv) {
             case keeper::KeeperCommand::Kind::Invalid:
                 complain(command.error);
                 return 2;
-            case keeper::KeeperCommand::Kind::Stop: {
-                std::string error;
-                const int status = keeper::stopRunningKeeper(folder + kLockFileName, error);
-                return status == 0 ? 0 : fail(error);
-            }
+            case keeper::KeeperCommand::Kind::Stop:
+                return stop(folder);
             case keeper::KeeperCommand::Kind::Status:
                 return keeper::reportStatus(folder, {kWatcherFileName, "Tesk.exe", kLockFileName},
                                             command.json, std::cout);

@@ -25,7 +25,9 @@ bool waitFor(Condition condition, Clock::time_point deadline) {
 
 }  // namespace
 
-int stopRunningKeeper(const std::string& lockPath, std::string& error) {
+int stopRunningKeeper(const std::string& lockPath, std::optional<long>& stopped,
+                      std::string& error) {
+    stopped.reset();
     const Clock::time_point deadline = Clock::now() + kStopLimit;
     std::optional<long> keeperId;
     // A keeper that has just taken the lock writes its id an instant later.
@@ -47,6 +49,7 @@ int stopRunningKeeper(const std::string& lockPath, std::string& error) {
                 std::to_string(kStopLimit.count() / 1000) + " s";
         return 1;
     }
+    stopped = keeperId;
     return 0;
 }
 

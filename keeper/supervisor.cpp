@@ -5,6 +5,7 @@
 
 #include "keeper/log_lines.h"
 #include "keeper/restart_policy.h"
+#include "keeper/run_time.h"
 #include "platform/child_process.h"
 #include "platform/exit_codes.h"
 #include "platform/stop_signal.h"
@@ -88,26 +89,30 @@ std::string supervise(const std::string& program, const std::vector<std::string>
             platform::waitForStopRequest(delay);
             continue;
         }
-        logAndReport(KeeperEvent::WatcherStarted,
-                     watcherStartedLine(watcher->id(), program, arguments));
+        const platform::LocalTime startedAt = log.now();
+        const std::string startedLine = watcherStartedLine(watcher->id(), program, arguments);
+        log.writeAt(startedAt, startedLine);
+        events.report(KeeperEvent::WatcherStarted, startedLine);
         const platform::ProcessEnd end = watchUntilEnd(*watcher, log);
         const milliseconds runTime = since(started);
+        // The line says the run time its own timestamp and the start line's agree on.
+        const platform::LocalTime endedAt = log.now();
+        const milliseconds loggedTime = loggedRunTime(startedAt, endedAt, runTime);
         if (platform::stopRequested() || isNormalEnd(end) || isSessionEnd(end)) {
-            const std::string line = watcherEndedLine(watcher->id(), end, runTime);
+            const std::string line = watcherEndedLine(watcher->id(), end, loggedTime);
+            log.writeAt(endedAt, line);
             if (platform::stopRequested()) {
-                log.write(line);
                 break;
             }
             if (isSessionEnd(end)) {
-                logAndReport(KeeperEvent::WatcherEnded, line);
-            } else {
-                log.write(line);
+                events.report(KeeperEvent::WatcherEnded, line);
             }
             return isNormalEnd(end) ? "the watcher ended normally" : "the desktop session ended";
         }
         const milliseconds delay = policy.delayAfter(runTime);
-        logAndReport(restartEvent(delay, KeeperEvent::WatcherEnded),
-                     watcherEndedLine(watcher->id(), end, runTime, delay));
+        const std::string line = watcherEndedLine(watcher->id(), end, loggedTime, delay);
+        log.writeAt(endedAt, line);
+        events.report(restartEvent(delay, KeeperEvent::WatcherEnded), line);
         watcher.reset();
         platform::waitForStopRequest(delay);
     }

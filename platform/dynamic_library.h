@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -8,6 +9,12 @@ using EntryAddress = void*;
 
 // The path of the TWAIN data source manager library of this machine.
 std::string twainManagerPath();
+
+// Every path twainManagerPath() looks at, in its order, for a message that a manager is missing.
+std::vector<std::string> twainManagerSearchedPaths();
+
+// What to do when no manager is found at any of those paths, in a few words.
+std::string twainManagerInstallAdvice();
 
 // When this build's manager is missing and the build reports it at every tick (the 64-bit
 // Windows build, whose manager comes only with a scanner's driver): the words that say so and

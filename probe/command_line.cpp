@@ -6,6 +6,7 @@ namespace probe {
 namespace {
 
 constexpr std::string_view kIntervalOption = "--interval=";
+constexpr std::string_view kFolderOption = "--folder=";
 constexpr long long kShortestIntervalMs = 100;
 constexpr long long kLongestIntervalMs = 3600 * 1000;
 
@@ -44,6 +45,14 @@ bool applyOption(std::string_view argument, ProbeOptions& options, std::string& 
         options.names = true;
     } else if (argument == "--watch") {
         options.watch = true;
+    } else if (argument == "--verbose" || argument == "-v") {
+        options.verbose = true;
+    } else if (argument.substr(0, kFolderOption.size()) == kFolderOption) {
+        options.folder = std::string(argument.substr(kFolderOption.size()));
+        if (options.folder.empty()) {
+            error = "--folder takes a folder, such as --folder=/srv/tesk";
+            return false;
+        }
     } else if (argument.substr(0, kIntervalOption.size()) == kIntervalOption) {
         const auto milliseconds = parseSeconds(argument.substr(kIntervalOption.size()));
         if (!milliseconds || *milliseconds < kShortestIntervalMs ||
@@ -82,7 +91,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string helpText() {
-    return R"(Usage: quorvel-probe [--json] [--watch [--interval=SECONDS]] [--] [NAME]
+    return R"(Usage: quorvel-probe [--folder=FOLDER] [--json] [--verbose]
+                     [--watch [--interval=SECONDS]] [--] [NAME]
        quorvel-probe --names
 
 Shows how the Quorvel watcher sees the scanner, for whoever sets it up:
@@ -90,20 +100,26 @@ Shows how the Quorvel watcher sees the scanner, for whoever sets it up:
     name, manufacturer, family and version;
   - which source the watcher selects for NAME, and by which pass (exact or
     prefix), or that none matches and which source is opened instead. Without
-    NAME, the ScanSource of the tesk.ini beside this program is explained;
+    NAME, the ScanSource of the tesk.ini in the program folder is explained;
   - the capabilities the watcher reads from that source (FeederLoaded,
     FeederEnabled, PaperDetectable, DeviceOnline, duplex, units, resolutions,
-    pixel types and the rest), each read that failed marked, as the watcher
-    then uses a fallback value;
+    pixel types and the rest);
   - for a source the SANE bridge presents (family SANE), the SANE option its
     feeder state comes from, or that its device has no paper sensor. That
-    takes a second, short opening of the source.
+    takes a second, short opening of the source;
+  - last, a verdict in plain words: the scanner the watcher will watch, or what
+    stands in the way and what to do.
 The source is opened once, to read: nothing is written back to it, except that
 the unit is set to inches, as the watcher does at every refresh.
 
 Options:
+  --folder=FOLDER     the program folder (the one holding tesk.ini and
+                      Tesk.exe); default: the folder of this program
   --json              the report as JSON; bytes from 0x80 of names (Windows-1252)
                       are written as \u00XX
+  --verbose           mark every capability whose read failed, which the
+                      watcher then replaces by a fallback value (without it,
+                      only FeederLoaded, the one the watcher needs, is marked)
   --watch             after the report, check the feeder every few seconds and
                       print a line whenever its state changes (with --json, one
                       JSON object a line); Ctrl-C stops
@@ -116,7 +132,9 @@ Options:
   --                  what follows is NAME, even when it begins with -
 
 Exit status: 0 done; 2 the command line is not understood; 3 the TWAIN data
-source manager cannot be loaded or opened; 4 the source cannot be opened.
+source manager cannot be loaded or opened; 4 the source cannot be opened; 5 the
+name matches no listed source (the watcher would watch another one); 6 without
+NAME, the program folder holds neither tesk.ini nor Tesk.exe.
 )";
 }
 

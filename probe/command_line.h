@@ -18,6 +18,10 @@ struct ProbeOptions {
     std::chrono::milliseconds interval{2000};
     bool help = false;
     bool version = false;
+    // --folder=FOLDER: the program folder whose tesk.ini is explained; empty: the probe's own.
+    std::string folder;
+    // --verbose: each capability whose read failed, and its fallback, in the text report.
+    bool verbose = false;
 };
 
 // The options, or the one-line reason why the command line is not understood.

@@ -3,18 +3,18 @@
 #include <exception>
 
 #include "platform/failure.h"
-#include "platform/program_folder.h"
 #include "watcher/settings.h"
 
 namespace probe {
 
-ConfiguredName configuredName(const std::optional<std::string>& commandLineName) {
+ConfiguredName configuredName(const std::optional<std::string>& commandLineName,
+                              const std::string& folder) {
     if (commandLineName) {
         return {*commandLineName, NameOrigin::CommandLine, {}, {}};
     }
     ConfiguredName configured;
     configured.origin = NameOrigin::SettingsFile;
-    configured.settingsFile = platform::programFolder() + std::string(watcher::kSettingsFileName);
+    configured.settingsFile = folder + std::string(watcher::kSettingsFileName);
     watcher::Settings settings;
     try {
         settings.load(configured.settingsFile);

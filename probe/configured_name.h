@@ -16,6 +16,8 @@ struct ConfiguredName {
     std::string settingsProblem;  // why the file could not be read; the name is then empty
 };
 
-ConfiguredName configuredName(const std::optional<std::string>& commandLineName);
+// `folder` is the program folder, ended by a separator, whose tesk.ini is read without a name.
+ConfiguredName configuredName(const std::optional<std::string>& commandLineName,
+                              const std::string& folder);
 
 }  // namespace probe

@@ -2,6 +2,7 @@
 
 #include "platform/dynamic_library.h"
 #include "probe/quoted_text.h"
+#include "watcher/manager_missing_text.h"
 
 namespace probe {
 
@@ -10,7 +11,7 @@ std::string managerFailureText(const std::string& managerPath,
     const std::string path = visibleText(managerPath);
     if (!platform::isRegularFile(managerPath)) {
         const std::string missing = platform::missingTwainManagerText();
-        return missing.empty() ? "no TWAIN data source manager at " + path : missing;
+        return missing.empty() ? visibleText(watcher::managerMissingText()) : missing;
     }
     if (link.library == nullptr) {
         return "the TWAIN data source manager " + path +

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "platform/dynamic_library.h"
+#include "platform/program_folder_argument.h"
 #include "probe/configured_name.h"
 #include "probe/feeder_watch.h"
 #include "probe/json_report.h"
 #include "probe/manager_diagnosis.h"
+#include "probe/quoted_text.h"
 #include "probe/sane_sensor.h"
 #include "probe/selection_explanation.h"
 #include "probe/snapshot_entries.h"
@@ -54,6 +56,15 @@ void writeNames(const ProbeReport& report, std::ostream& out) {
 }  // namespace
 
 int runProbe(const ProbeOptions& options, std::ostream& out, std::ostream& err) {
+    // Only the settings of a program folder are worth explaining; a name or --names needs none.
+    const std::string folder = platform::programFolderOrDefault(options.folder);
+    if (!options.name && !options.names && !platform::isProgramFolder(folder)) {
+        err << kProgramName << ": " << folder
+            << " holds neither tesk.ini nor Tesk.exe, so it is no program folder: give the "
+               "folder of Tesk.exe with --folder=FOLDER, or a source name"
+            << std::endl;
+        return kExitNotAProgramFolder;
+    }
     // The parameters object the watcher makes, with an observation of its snapshots.
     twain::TIETwainParams params(platform::kNoWindow, true);
     twain::SnapshotObservation observation;
@@ -75,7 +86,7 @@ int runProbe(const ProbeOptions& options, std::ostream& out, std::ostream& err) 
         return kExitDone;
     }
 
-    const ConfiguredName configured = configuredName(options.name);
+    const ConfiguredName configured = configuredName(options.name, folder);
     report.selection = explainSelection(params.SourceList(), configured);
     // The watcher's own selection, which takes the read-only snapshot when it changes the
     // selected source; otherwise the lazy refresh takes it. Either way the source is opened once.
@@ -87,10 +98,18 @@ int runProbe(const ProbeOptions& options, std::ostream& out, std::ostream& err) 
     report.feeder = feederState(params.Capabilities(), observation);
     report.saneSensor = saneSensorOf(report);
 
-    out << (options.json ? jsonReport(report) : textReport(report)) << std::flush;
+    out << (options.json ? jsonReport(report) : textReport(report, options.verbose)) << std::flush;
     if (!observation.taken) {
         err << kProgramName << ": " << sourceFailureText(report) << std::endl;
         return kExitSourceUnavailable;
+    }
+    // An empty name asks for the first listed source, as the installer writes it when it lists
+    // none.
+    if (report.selection.match.index < 0 && !report.selection.name.empty()) {
+        err << kProgramName << ": the name " << quotedText(report.selection.name)
+            << " matches no listed source; the watcher would watch "
+            << sourceLabel(report, report.selection.openedIndex) << " instead" << std::endl;
+        return kExitNoSourceMatches;
     }
     if (options.watch) {
         watchFeeder(params, observation, report.feeder, options, out);

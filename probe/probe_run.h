@@ -15,6 +15,8 @@ enum ExitCode : int {
     kExitUsage = 2,
     kExitManagerUnavailable = 3,
     kExitSourceUnavailable = 4,
+    kExitNoSourceMatches = 5,
+    kExitNotAProgramFolder = 6,
 };
 
 // The report goes to `out`; a failure that ends the run, as one line, to `err`.

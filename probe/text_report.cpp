@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "probe/number_text.h"
 #include "probe/quoted_text.h"
 #include "probe/sane_sensor.h"
 #include "probe/source_description.h"
+#include "probe/verdict.h"
 #include "twain/source_selection.h"
 
 namespace probe {
@@ -83,10 +85,23 @@ std::string matchText(const ProbeReport& report) {
 std::string openedText(const ProbeReport& report) {
     const SelectionExplanation& selection = report.selection;
     const std::string opened = sourceLabel(report, selection.openedIndex);
+    if (report.snapshot.empty()) {
+        return opened + ", tried: it cannot be opened";
+    }
     if (selection.match.index < 0 && selection.openedIndex >= 0) {
-        return opened + ": the watcher's selection stays at the first source";
+        return opened + ": no name matches, so the watcher watches this one instead";
     }
     return opened;
+}
+
+// The platform says why a file cannot be opened in French, as the watcher's step logs do; the
+// probe speaks English throughout.
+std::string englishProblem(const std::string& message) {
+    constexpr std::string_view kFrench = "Impossible d'ouvrir le fichier ";
+    if (message.rfind(kFrench, 0) == 0) {
+        return "cannot open the file " + message.substr(kFrench.size());
+    }
+    return message;
 }
 
 void appendSelection(std::string& out, const ProbeReport& report) {
@@ -99,7 +114,7 @@ void appendSelection(std::string& out, const ProbeReport& report) {
         out += ", the ScanSource of " + visibleText(selection.settingsFile) + "\n";
     }
     if (!selection.settingsProblem.empty()) {
-        out += "  Problem  " + visibleText(selection.settingsProblem) + "\n";
+        out += "  Problem  " + visibleText(englishProblem(selection.settingsProblem)) + "\n";
         out += "           Without this file the watcher stops at its first tick.\n";
     }
     out += "  Match    " + matchText(report) + "\n";
@@ -133,10 +148,17 @@ struct ValueText {
     std::string operator()(const ListValue& list) const { return listText(list); }
 };
 
-std::string entryLine(const SnapshotEntry& entry) {
+// The watcher needs this one read; the others only fill the record.
+constexpr std::string_view kFeederField = "FeederLoaded";
+
+bool marked(const SnapshotEntry& entry, bool verbose) {
+    return entry.readFailed && (verbose || entry.field == kFeederField);
+}
+
+std::string entryLine(const SnapshotEntry& entry, bool verbose) {
     std::string line =
         "  " + padded(entry.field, kFieldWidth) + std::visit(ValueText{}, entry.value);
-    std::string remark = entry.readFailed ? "[read failed: fallback]" : "";
+    std::string remark = marked(entry, verbose) ? "[read failed: fallback]" : "";
     if (!entry.note.empty()) {
         remark += (remark.empty() ? "" : " ") + entry.note;
     }
@@ -161,7 +183,23 @@ std::string feederVerdict(FeederState state) {
     return "Feeder: unknown, the source cannot be opened.\n";
 }
 
-void appendSnapshot(std::string& out, const ProbeReport& report) {
+// Without --verbose: how many reads failed that the watcher does without.
+std::string unmarkedText(const ProbeReport& report, bool verbose) {
+    std::size_t count = 0;
+    for (const SnapshotEntry& entry : report.snapshot) {
+        if (entry.readFailed && !marked(entry, verbose)) {
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return {};
+    }
+    const std::string reads = count == 1 ? " other read failed and shows its fallback value"
+                                         : " other reads failed and show fallback values";
+    return "  (" + std::to_string(count) + reads + "; --verbose marks them)\n";
+}
+
+void appendSnapshot(std::string& out, const ProbeReport& report, bool verbose) {
     if (report.snapshot.empty()) {
         out += "\nSnapshot: none, the source cannot be opened.\n";
         return;
@@ -169,8 +207,9 @@ void appendSnapshot(std::string& out, const ProbeReport& report) {
     out += "\nSnapshot of " + sourceLabel(report, report.selection.openedIndex) +
            ", read-only (nothing written back):\n";
     for (const SnapshotEntry& entry : report.snapshot) {
-        out += entryLine(entry);
+        out += entryLine(entry, verbose);
     }
+    out += unmarkedText(report, verbose);
     out += "\n" + feederVerdict(report.feeder);
     if (report.saneSensor) {
         out += saneSensorText(*report.saneSensor);
@@ -193,12 +232,13 @@ std::string feederChangeText(FeederState state) {
 
 }  // namespace
 
-std::string textReport(const ProbeReport& report) {
+std::string textReport(const ProbeReport& report, bool verbose) {
     std::string out;
     appendHeader(out, report);
     appendSources(out, report);
     appendSelection(out, report);
-    appendSnapshot(out, report);
+    appendSnapshot(out, report, verbose);
+    out += "\n" + verdictText(report) + "\n";
     return out;
 }
 

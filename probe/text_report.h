@@ -8,7 +8,9 @@
 
 namespace probe {
 
-std::string textReport(const ProbeReport& report);
+// With `verbose`, every capability whose read failed is marked; without, FeederLoaded alone, the
+// one the watcher needs, and a line counts the others.
+std::string textReport(const ProbeReport& report, bool verbose);
 
 // The first line of the feeder watch.
 std::string textWatchStart(int intervalMs);

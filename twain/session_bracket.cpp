@@ -43,28 +43,38 @@ bool SessionBracket::run(const std::optional<std::string>& sourceName,
     const platform::WindowHandle proxy = CreateProxyWindow(session_);
     if (!IETW_LoadSourceManager(session_)) {
         DestroyProxyWindow(session_, release);
-        return false;
+        return stopAt(BracketStop::ManagerNotLoaded);
     }
     if (!closeWhatWasLeftOpen()) {
         giveBack(release);
         noteWhatStaysOpen();
-        return false;
+        return stopAt(BracketStop::SourceStillOpen);
     }
     if (session_.managerLink->managerLeftOpen) {
         // A manager that will not close is still open: it is used as it is, never opened twice.
         session_.parentWindow = session_.managerLink->managerLeftOpenParent;
         session_.state = kStateManagerOpen;
     } else if (!IETW_OpenSourceManager(session_, proxy)) {
+        const std::uint16_t code = session_.lastReturnCode;
         giveBack(release);
-        return false;
+        return stopAt(BracketStop::ManagerRefusedOpen, code);
     }
     if (sourceName && !IETW_OpenSource(session_, *sourceName)) {
+        const std::uint16_t code = session_.lastReturnCode;
         closeAndGiveBack(proxy, release);
-        return false;
+        return stopAt(BracketStop::SourceRefusedOpen, code);
     }
+    stopAt(BracketStop::Completed);
     runOrClose(body);
     closeAndGiveBack(proxy, release);
     return true;
+}
+
+// Notes where run() ended; false, which run() returns for every stop but the last.
+bool SessionBracket::stopAt(BracketStop stop, std::uint16_t refusalCode) {
+    stop_ = stop;
+    refusalCode_ = refusalCode;
+    return false;
 }
 
 // Sends only the closes that are needed: a normal bracket, which left nothing open, sends none.

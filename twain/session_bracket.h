@@ -9,6 +9,7 @@
 
 #include "platform/window_handle.h"
 #include "twain/session.h"
+#include "twain/snapshot_observation.h"
 
 namespace twain {
 
@@ -36,6 +37,10 @@ class SessionBracket {
     bool run(const std::optional<std::string>& sourceName,
              const std::function<void(TIETwainSession&)>& body);
 
+    // Where run() stopped and the return code of the call refused there, for diagnosis only.
+    BracketStop stop() const { return stop_; }
+    std::uint16_t refusalCode() const { return refusalCode_; }
+
   private:
     bool closeWhatWasLeftOpen();
     void runOrClose(const std::function<void(TIETwainSession&)>& body);
@@ -43,9 +48,12 @@ class SessionBracket {
     void giveBack(bool release);
     void rememberWhatStaysOpen();
     void noteWhatStaysOpen();
+    bool stopAt(BracketStop stop, std::uint16_t refusalCode = 0);
 
     TIETwainSession session_;
     bool entered_ = false;
+    BracketStop stop_ = BracketStop::ClientBusy;
+    std::uint16_t refusalCode_ = 0;
 };
 
 }  // namespace twain

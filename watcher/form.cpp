@@ -87,10 +87,12 @@ void TForm1::checkFeeder(std::int32_t& step, TextLines& logText) {
     }
     failWhenManagerMissing();
     params_->SelectSourceByName(settings_.value("ScanSource"));
+    selectionFault_.update(params_->selectionFault());
     step = 1;
     logText = {stepOneText(language())};
     writeLog(step, logText);
     params_->Update();
+    refreshFault_.update(params_->refreshFault());
     if (params_->FeederLoaded()) {
         step = 2;
         logText = {stepTwoText(language())};
@@ -100,21 +102,24 @@ void TForm1::checkFeeder(std::int32_t& step, TextLines& logText) {
 }
 
 // A build whose manager comes only with a scanner's driver says that it is missing, naming its
-// path, as the tick's failure (and on standard error once per streak) rather than watch an empty
-// list in silence. Other builds keep today's quiet tick.
+// path, as the tick's failure (and on standard error as it starts and ends) rather than watch an
+// empty list in silence. Other builds keep their step logs as they were; their refresh says a
+// missing manager on standard error.
 void TForm1::failWhenManagerMissing() {
     const std::string missing = platform::missingTwainManagerText();
     if (missing.empty()) {
-        missingManager_.ended();
+        missingManager_.update(FeederFault{});
         return;
     }
-    missingManager_.failed(missing);
+    missingManager_.update(FeederFault{
+        missing, "the TWAIN data source manager " + platform::twainManagerPath() + " is there now",
+        platform::LinePriority::Error});
     throw platform::Failure(missing);
 }
 
 void TForm1::writeLog(std::int32_t step, const TextLines& logText) {
     writeStepLog(folder(), step, logText);
-    unwritableLog_.ended();
+    unwritableLog_.ended("step logs are written again in " + folder());
 }
 
 // A failure log that cannot be written either (a full disk, a read-only folder) ends the tick

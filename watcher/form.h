@@ -8,6 +8,7 @@
 
 #include "platform/window_handle.h"
 #include "watcher/application.h"
+#include "watcher/fault_streak.h"
 #include "watcher/scanner_feeder.h"
 #include "watcher/settings.h"
 #include "watcher/step_log.h"
@@ -53,7 +54,10 @@ class TForm1 {
     std::unique_ptr<ScannerFeeder> params_;
     Settings settings_;
     StreakNotice unwritableLog_;
-    StreakNotice missingManager_;
+    FaultStreak missingManager_;
+    // Said on standard error as they start and end; the step logs stay as they are.
+    FaultStreak selectionFault_;
+    FaultStreak refreshFault_;
     TickWatchdog tickWatchdog_{[this] { return folder(); }};
 };
 

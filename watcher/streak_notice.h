@@ -8,8 +8,9 @@ namespace watcher {
 
 class StreakNotice {
   public:
-    // The fault is gone: a later one starts a new streak.
-    void ended() { reported_ = false; }
+    // The fault is gone: a later one starts a new streak. A streak that was reported is said to
+    // have ended with `endMessage`, when one is given.
+    void ended(std::string_view endMessage = {});
     // The fault happened: the first one of a streak is reported, without waiting on standard
     // error.
     void failed(std::string_view message);

@@ -11,8 +11,12 @@ namespace watcher {
 
 class TwainFeeder final : public ScannerFeeder {
   public:
+    TwainFeeder() { params_.SetObservation(&observation_); }
+
     bool SelectSourceByName(const std::string& name) override {
-        return params_.SelectSourceByName(name);
+        selectedName_ = name;
+        matched_ = params_.SelectSourceByName(name);
+        return matched_;
     }
     bool Update() override {
         refreshed_ = params_.Update();
@@ -23,11 +27,18 @@ class TwainFeeder final : public ScannerFeeder {
     // paper must not start the scanning program again.
     bool FeederLoaded() override { return refreshed_ && params_.FeederLoaded(); }
 
+    std::optional<FeederFault> selectionFault() const override;
+    std::optional<FeederFault> refreshFault() const override;
+
     // For a benchmark that records the manager calls of the same object.
     twain::TIETwainParams& parameters() { return params_; }
 
   private:
     twain::TIETwainParams params_{platform::kNoWindow, true};
+    // Attached only to say what went wrong: the snapshot takes the same steps with it.
+    twain::SnapshotObservation observation_;
+    std::string selectedName_;
+    bool matched_ = false;
     bool refreshed_ = false;
 };
 

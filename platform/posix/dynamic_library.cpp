@@ -25,27 +25,37 @@ const char* multiarchFolder() {
 
 }  // namespace
 
-// 1. the manager the environment names; 2. the standard's manager where it is installed; 3.
-// Quorvel's own, beside the program (a program folder set up by quorvel-deploy, a build folder)
-// or in lib/quorvel beside the program's bin folder (the package's /usr/bin). Without any, the
-// standard's first place, which the message of a failed load names.
-std::string twainManagerPath() {
+// The places searched, in order: the manager the environment names; else the standard's manager
+// where it is installed, then Quorvel's own, beside the program (a program folder set up by
+// quorvel-deploy, a build folder) or in lib/quorvel beside the program's bin folder (the
+// package's /usr/bin).
+std::vector<std::string> twainManagerSearchedPaths() {
     if (const char* configured = std::getenv("QUORVEL_TWAIN_DSM"); configured != nullptr) {
-        return configured;
+        return {configured};
     }
     const std::string folder = programFolder();
-    const std::string candidates[] = {
-        "/usr/local/lib/libtwaindsm.so", "/usr/lib/libtwaindsm.so",
-        std::string(multiarchFolder()) + "libtwaindsm.so", folder + "libquorvel-twaindsm.so",
-        std::filesystem::path(folder + "../lib/quorvel/libquorvel-twaindsm.so")
-            .lexically_normal()
-            .string()};
+    return {"/usr/local/lib/libtwaindsm.so", "/usr/lib/libtwaindsm.so",
+            std::string(multiarchFolder()) + "libtwaindsm.so", folder + "libquorvel-twaindsm.so",
+            std::filesystem::path(folder + "../lib/quorvel/libquorvel-twaindsm.so")
+                .lexically_normal()
+                .string()};
+}
+
+// The first of them that is there; without any, the first place, which the message of a
+// failed load names.
+std::string twainManagerPath() {
+    const std::vector<std::string> candidates = twainManagerSearchedPaths();
     for (const auto& candidate : candidates) {
         if (isRegularFile(candidate)) {
             return candidate;
         }
     }
-    return candidates[0];
+    return candidates.front();
+}
+
+std::string twainManagerInstallAdvice() {
+    return "install the TWAIN data source manager (libtwaindsm.so), or name its file in "
+           "QUORVEL_TWAIN_DSM";
 }
 
 bool isRegularFile(const std::string& path) {

@@ -50,6 +50,15 @@ std::string twainManagerPath() {
 #endif
 }
 
+// Windows has one place for the manager, and nothing else is tried.
+std::vector<std::string> twainManagerSearchedPaths() {
+    return {twainManagerPath()};
+}
+
+std::string twainManagerInstallAdvice() {
+    return "the TWAIN data source manager comes with the scanner's driver: install the driver";
+}
+
 std::string missingTwainManagerText() {
 #if defined(_WIN64)
     const std::string path = twainManagerPath();

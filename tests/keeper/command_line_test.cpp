@@ -46,5 +46,30 @@ TEST(KeeperCommandLine, OptionsAloneAndArgumentsForTheWatcher) {
     EXPECT_FALSE(parseCommandLine({"--status"}).json);
 }
 
+// A leading --folder names the program folder of any command; later, it is the watcher's.
+TEST(KeeperCommandLine, ALeadingFolderOptionNamesTheProgramFolder) {
+    const struct {
+        std::vector<std::string> arguments;
+        Kind kind;
+        std::string folder;
+        std::vector<std::string> watcherArguments;
+    } cases[] = {
+        {{"--folder=/srv/tesk", "x"}, Kind::Keep, "/srv/tesk", {"x"}},
+        {{"--folder", "/srv/tesk", "--stop"}, Kind::Stop, "/srv/tesk", {}},
+        {{"--folder=/srv/tesk", "--status", "--json"}, Kind::Status, "/srv/tesk", {}},
+        {{"x", "--folder=/srv/tesk"}, Kind::Keep, "", {"x", "--folder=/srv/tesk"}},
+        {{"--folders"}, Kind::Keep, "", {"--folders"}},
+        {{"--folder"}, Kind::Invalid, "", {}},
+        {{"--folder="}, Kind::Invalid, "", {}},
+    };
+    for (const auto& c : cases) {
+        const KeeperCommand command = parseCommandLine(c.arguments);
+        const std::string line = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(command.kind, c.kind) << line;
+        EXPECT_EQ(command.folder, c.folder) << line;
+        EXPECT_EQ(command.watcherArguments, c.watcherArguments) << line;
+    }
+}
+
 }  // namespace
 }  // namespace keeper

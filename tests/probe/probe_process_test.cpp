@@ -157,7 +157,8 @@ TEST_F(ProbeProcess, ExplainsTheSelectionOfTheReadmesExamples) {
          "source 1 \"Model X100 TWAIN\"", "Model X100 TWAIN"},
         {" Scan Pro 7", false,
          "none: no product name equals the name, and none agrees with it as a prefix",
-         "source 1 \"Model X100 TWAIN\": the watcher's selection stays at the first source",
+         "source 1 \"Model X100 TWAIN\": no name matches, so the watcher watches this one "
+         "instead",
          "Model X100 TWAIN"},
         {"Scan Pro 7 ", true,
          "source 3 \"Scan Pro 7\", by the prefix pass: 10 bytes agree, letter case aside",
@@ -174,7 +175,9 @@ TEST_F(ProbeProcess, ExplainsTheSelectionOfTheReadmesExamples) {
             arguments.push_back(c.name);
         }
         const Finished probe = run(arguments);
-        ASSERT_EQ(probe.status, 0) << probe.err;
+        // A name that matches nothing has its own status, after the whole report.
+        const bool matched = c.match.rfind("none", 0) != 0;
+        ASSERT_EQ(probe.status, matched ? 0 : 5) << probe.err;
         const std::string origin =
             c.fromSettings ? ", the ScanSource of " + folder_.withSeparator() + "tesk.ini"
                            : ", given on the command line";
@@ -192,11 +195,13 @@ TEST_F(ProbeProcess, ExplainsTheSelectionOfTheReadmesExamples) {
 
 TEST_F(ProbeProcess, AMissingSettingsFileIsExplainedAndTheEmptyNameUsed) {
     useScanner(kThreeSources);
+    // A program folder all the same: the scanning program is there.
+    folder_.write("Tesk.exe", "");
     const Finished probe = run({});
     ASSERT_EQ(probe.status, 0) << probe.err;
     const std::string settings = folder_.withSeparator() + "tesk.ini";
     EXPECT_TRUE(hasLine(probe.out, "  Name     \"\", the ScanSource of " + settings));
-    EXPECT_TRUE(hasLine(probe.out, "  Problem  Impossible d'ouvrir le fichier \"" + settings +
+    EXPECT_TRUE(hasLine(probe.out, "  Problem  cannot open the file \"" + settings +
                                        "\". No such file or directory"))
         << probe.out;
     EXPECT_TRUE(hasLine(probe.out,
@@ -212,7 +217,7 @@ TEST_F(ProbeProcess, TheSnapshotMarksTheReadsThatFailed) {
         "cap CAP_PAPERDETECTABLE = onevalue bool 1\n"
         "cap ICAP_UNITS = enumeration uint16 current=1 default=0 : 0 1 2\n"
         "cap ICAP_XRESOLUTION = enumeration fix32 current=1 default=1 : 100 200.5 300\n");
-    const Finished probe = run({"Model X100"});
+    const Finished probe = run({"--verbose", "Model X100"});
     ASSERT_EQ(probe.status, 0) << probe.err;
     for (const char* line : {
              "  FeederLoaded           false       [read failed: fallback]",
@@ -225,6 +230,16 @@ TEST_F(ProbeProcess, TheSnapshotMarksTheReadsThatFailed) {
          }) {
         EXPECT_TRUE(hasLine(probe.out, line)) << line << "\n" << probe.out;
     }
+    // Without --verbose only the read the watcher needs is marked, and the others are counted.
+    const Finished plain = run({"Model X100"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_TRUE(hasLine(plain.out, "  FeederLoaded           false       [read failed: fallback]"));
+    EXPECT_TRUE(hasLine(plain.out, "  DeviceOnline           false")) << plain.out;
+    EXPECT_EQ(plain.out.find("DeviceOnline           false       ["), std::string::npos);
+    EXPECT_NE(
+        plain.out.find(" other reads failed and show fallback values; --verbose marks them)\n"),
+        std::string::npos)
+        << plain.out;
 }
 
 TEST_F(ProbeProcess, TheJsonReportParsesAndCarriesTheBytesOfTheNames) {
@@ -292,7 +307,9 @@ TEST_F(ProbeProcess, AManagerThatCannotBeUsedEndsWithStatusThreeAndOneLine) {
         std::string managerConfig;
         std::string error;
     } cases[] = {
-        {folder_.withSeparator() + "none.so", "", "no TWAIN data source manager at %s"},
+        {folder_.withSeparator() + "none.so", "",
+         "no TWAIN data source manager at %s: install the TWAIN data source manager "
+         "(libtwaindsm.so), or name its file in QUORVEL_TWAIN_DSM"},
         {folder_.withSeparator() + "not-a-library.so", "",
          "the TWAIN data source manager %s cannot be loaded: not a library, or without DSM_Entry"},
         {"", "[manager]\nMSG_OPENDSM = rc 1\n", "the TWAIN data source manager %s refused to open"},
@@ -316,7 +333,8 @@ TEST_F(ProbeProcess, ASourceThatCannotBeOpenedEndsWithStatusFourAfterTheReport) 
     const Finished text = run({"Model X100"});
     EXPECT_EQ(text.status, 4);
     EXPECT_EQ(text.err, "quorvel-probe: source 1 \"Model X100\" cannot be opened\n");
-    EXPECT_TRUE(hasLine(text.out, "  Opened   source 1 \"Model X100\""));
+    EXPECT_TRUE(
+        hasLine(text.out, "  Opened   source 1 \"Model X100\", tried: it cannot be opened"));
     EXPECT_TRUE(hasLine(text.out, "Snapshot: none, the source cannot be opened.")) << text.out;
 
     const Finished json = run({"--json", "Model X100"});
@@ -333,7 +351,8 @@ TEST_F(ProbeProcess, AnEmptySourceListOpensTheManagersDefaultSource) {
     const Finished probe = run({"Model X100"});
     EXPECT_EQ(probe.status, 4);
     EXPECT_TRUE(hasLine(probe.out, "  none: the manager lists no source")) << probe.out;
-    EXPECT_TRUE(hasLine(probe.out, "  Opened   the manager's default source"));
+    EXPECT_TRUE(
+        hasLine(probe.out, "  Opened   the manager's default source, tried: it cannot be opened"));
     EXPECT_EQ(probe.err, "quorvel-probe: the manager's default source cannot be opened\n");
 }
 
@@ -341,7 +360,7 @@ TEST_F(ProbeProcess, HelpVersionAndCommandLineMistakesMakeNoTwainCall) {
     useScanner(kThreeSources);
     const Finished help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: quorvel-probe [--json]", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: quorvel-probe [--folder=FOLDER] [--json]", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
 
     const Finished version = run({"--version"});
@@ -398,6 +417,66 @@ TEST_F(ProbeProcess, WatchPrintsALineWhenThePaperComesAndGoes) {
         EXPECT_EQ(linesMatching(c.loaded), 1);
         EXPECT_TRUE(probe->running());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The last line tells a non-specialist what the watcher will do, or what stands in its way.
+TEST_F(ProbeProcess, TheLastLineGivesTheVerdictInPlainWords) {
+    const std::string feeder = "cap CAP_FEEDERLOADED = onevalue bool 0\n";
+    const struct {
+        std::string config;
+        std::string name;
+        int status;
+        std::string verdict;
+    } cases[] = {
+        {kThreeSources, "Model X100", 0,
+         "Verdict: Quorvel will watch \"Model X100\" and can see its feeder."},
+        {kThreeSources, "Scanner 9", 5,
+         "Verdict: the name \"Scanner 9\" matches no listed scanner, so Quorvel would watch "
+         "\"Model X100 TWAIN\" instead: write one of the names above as ScanSource in tesk.ini."},
+        {"[source]\nProductName = Model X100\nMSG_OPENDS = rc 1\n" + feeder, "Model X100", 4,
+         "Verdict: \"Model X100\" cannot be opened: switch the scanner on, connect it, and close "
+         "any program that uses it."},
+        {"[source]\nProductName = Model X100\n", "Model X100", 0,
+         "Verdict: Quorvel would watch \"Model X100\", but this scanner does not report whether "
+         "paper is loaded, so it would never start Tesk.exe: this scanner cannot be watched."},
+        {"[manager]\n", "Model X100", 4,
+         "Verdict: no scanner is listed: install the scanner's TWAIN driver, connect the scanner "
+         "and switch it on."},
+    };
+    for (const auto& c : cases) {
+        useScanner(c.config);
+        const Finished probe = run({c.name});
+        EXPECT_EQ(probe.status, c.status) << c.name << "\n" << probe.err;
+        const std::vector<std::string> lines = linesOf(probe.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.verdict) << probe.out;
+    }
+}
+
+// Installed apart from the program folder: it explains the tesk.ini of the folder it is given,
+// and says so when its own folder is none.
+TEST_F(ProbeProcess, ItExplainsTheFolderItIsGivenAndRefusesOneThatIsNone) {
+    useScanner(kThreeSources);
+    const Finished alone = run({});
+    EXPECT_EQ(alone.status, 6);
+    EXPECT_EQ(alone.out, "");
+    EXPECT_EQ(alone.err, "quorvel-probe: " + folder_.withSeparator() +
+                             " holds neither tesk.ini nor Tesk.exe, so it is no program folder: "
+                             "give the folder of Tesk.exe with --folder=FOLDER, or a source "
+                             "name\n");
+    EXPECT_EQ(opensAndSets(), std::vector<std::string>{});
+
+    std::filesystem::create_directory(folder_.path() / "tesk");
+    folder_.write("tesk/tesk.ini", "ScanSource=Scan Pro\r\n");
+    const Finished given = run({"--folder=" + (folder_.path() / "tesk").string()});
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(
+        lineStartingWith(given.out, "  Name "),
+        "  Name     \"Scan Pro\", the ScanSource of " + folder_.withSeparator() + "tesk/tesk.ini");
 }
 
 }  // namespace

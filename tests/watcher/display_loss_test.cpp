@@ -11,6 +11,7 @@
 #include "child_process.h"
 #include "platform/exit_codes.h"
 #include "temp_folder.h"
+#include "tools/simscanner/sim_harness.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ using testing_support::X11TestDisplay;
 TEST(DisplayLoss, TheWatcherEndsNamingTheLostDisplayWithTheSessionsEndCode) {
     X11TestDisplay display;
     ASSERT_TRUE(display.running());
+    // A scanner seen without a fault: the one line on standard error is the display's.
+    const simscanner::SimulatedScanner scanner(
+        simscanner::sourceSection("Demo Scanner", "cap CAP_FEEDERLOADED = onevalue bool 0\n"));
     TempFolder folder;
     std::filesystem::copy_file(QUORVEL_EXECUTABLE, folder.path() / "quorvel");
     // The X11 window system is a module beside the executable, loaded when a display is set.

@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "temp_folder.h"
+#include "tools/simscanner/sim_harness.h"
 
 namespace {
 
@@ -182,6 +183,9 @@ std::size_t peakResidentKiB(pid_t process) {
 }
 
 TEST_F(HostileMachine, AHugeSettingsFileIsReadOnlyUpToItsBoundAndSaysSo) {
+    // A scanner the watcher sees without a fault, so that the only line is the settings file's.
+    const simscanner::SimulatedScanner scanner(
+        simscanner::sourceSection("Demo Scanner", "cap CAP_FEEDERLOADED = onevalue bool 0\n"));
     {
         std::ofstream settings(settingsPath(), std::ios::binary);
         settings << "langue=ANG\r\n" << std::string(32 * 1024 * 1024, '\n') << "langue=FR\r\n";

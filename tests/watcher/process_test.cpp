@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -40,6 +41,8 @@ class QuorvelProcess : public ::testing::Test {
 
 TEST_F(QuorvelProcess, WithoutArgumentChecksOnceAndEnds) {
     folder_.write("tesk.ini", "ScanSource=Nothing\r\n");
+    const std::string manager = folder_.withSeparator() + "no-manager.so";
+    testing_support::ScopedVariable variable("QUORVEL_TWAIN_DSM", manager);
     auto quorvel = start({});
     ASSERT_TRUE(quorvel->waitForExit(10s));
     EXPECT_TRUE(WIFEXITED(quorvel->status()) && WEXITSTATUS(quorvel->status()) == 0);
@@ -47,7 +50,11 @@ TEST_F(QuorvelProcess, WithoutArgumentChecksOnceAndEnds) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].substr(0, 6), "tesk_1");
     EXPECT_EQ(folder_.read(logs[0]), "V\xE9rification du scanneur\r\n");
-    EXPECT_EQ(quorvel->standardError(), "");
+    // Without a manager that one check sees nothing, and says why.
+    EXPECT_EQ(quorvel->standardError(),
+              "quorvel: no TWAIN data source manager at " + manager +
+                  ": install the TWAIN data source manager (libtwaindsm.so), or name its file in "
+                  "QUORVEL_TWAIN_DSM; no paper is seen until then\n");
 }
 
 TEST_F(QuorvelProcess, WithArgumentPollsUntilTheSettingsFileIsDeleted) {
@@ -185,6 +192,36 @@ TEST_F(QuorvelTickWatchdog, ABadLimitIsReportedOnceAndTheDefaultHolds) {
                       "stays at 300 s\n")
             << value;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --version and --help, alone, are answered and nothing is checked; every other argument still
+// means "run", as a shortcut's "x" does.
+TEST_F(QuorvelProcess, AnswersVersionAndHelpAloneWithoutRunning) {
+    folder_.write("tesk.ini", "langue=ANG\r\n");
+    const struct {
+        std::string argument;
+        std::string firstLine;
+    } cases[] = {
+        {"--version", "quorvel " QUORVEL_VERSION},
+        {"--help", "Usage: quorvel [ARG]"},
+    };
+    for (const auto& c : cases) {
+        const std::string out = (folder_.path() / "cwd" / "out").string();
+        const std::string command =
+            "'" + (folder_.path() / "quorvel").string() + "' " + c.argument + " > '" + out + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << c.argument;
+        const std::string text = folder_.read("cwd/out");
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.firstLine);
+        EXPECT_TRUE(stepLogs().empty()) << c.argument;
+    }
+    // Anything else runs the watcher, also with one of them among other arguments.
+    auto quorvel = start({"--version", "x"});
+    ASSERT_TRUE(eventually([&] { return !stepLogs().empty(); }, 10s));
+    EXPECT_TRUE(quorvel->running());
 }
 
 }  // namespace

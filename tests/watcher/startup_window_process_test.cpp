@@ -17,6 +17,7 @@
 
 #include "child_process.h"
 #include "temp_folder.h"
+#include "tools/simscanner/sim_harness.h"
 
 namespace {
 
@@ -89,6 +90,10 @@ class StartupWindowOfTheProgram : public ::testing::Test {
 
     X11TestDisplay display_;
     TempFolder folder_;
+    // The source that ScanSource names, seen without a fault: the lines on standard error are
+    // the window system's alone.
+    simscanner::SimulatedScanner scanner_{
+        simscanner::sourceSection("Nothing", "cap CAP_FEEDERLOADED = onevalue bool 0\n")};
 };
 
 TEST_F(StartupWindowOfTheProgram, ShowsAtStartAndIsWithdrawnAtTheFirstTickThatPassesTheGuard) {

@@ -16,7 +16,7 @@ if(x11_window_system)
 
     quorvel_add_test(quorvel_startup_window_process_tests
         SOURCES startup_window_process_test.cpp
-        LIBRARIES quorvel_x11_test_display)
+        LIBRARIES quorvel_x11_test_display quorvel_simtrace)
     target_include_directories(quorvel_startup_window_process_tests PRIVATE
         ${PROJECT_SOURCE_DIR}/tests/support)
     target_compile_definitions(quorvel_startup_window_process_tests PRIVATE

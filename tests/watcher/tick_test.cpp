@@ -236,7 +236,10 @@ TEST_F(Tick, AnUnwritableFolderIsReportedOncePerStreakAndTheTicksGoOn) {
     // The folder takes writes again: the next tick runs whole, and a new streak is reported.
     unblockStepOneLogs(folder_);
     script_->calls.clear();
+    ::testing::internal::CaptureStderr();
     platform::dispatchMessage(platform::waitMessage());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "quorvel: step logs are written again in " + folderName_ + "\n");
     EXPECT_EQ(script_->calls,
               (std::vector<std::string>{"Select Model X", "Update", "FeederLoaded"}));
     EXPECT_EQ(logsOfStep(1), (std::vector<std::string>{"Checking scanner\r\n"}));

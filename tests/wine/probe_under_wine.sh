@@ -81,7 +81,7 @@ expect "and the first source is opened instead" contains "$out" 'Opened   source
 end_check
 
 begin_check PrintsTheSnapshotWithAndWithoutPaper
-run_probe
+run_probe --verbose
 expect "no paper" grep -qE '^ +FeederLoaded +false$' <<<"$out"
 expect "a read that worked is not marked" grep -qE '^ +PaperDetectable +true$' <<<"$out"
 expect "a failed read is marked" grep -qE '^ +Gamma +2\.2 +\[read failed: fallback\]' <<<"$out"

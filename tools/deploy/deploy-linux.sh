@@ -198,7 +198,7 @@ deploy() {
     fi
     [ -w "$folder" ] || fail "$folder is not writable: the step logs are written there"
     [ -f "$folder/tesk.ini" ] ||
-        echo "quorvel-deploy: no tesk.ini in $folder yet: Quorvel starts once it is there" >&2
+        echo "quorvel-deploy: no tesk.ini in $folder yet: Quorvel watches from the first login, or the next install, after it is there" >&2
 
     stop_quorvel "$folder"
     copy_programs "$folder"
