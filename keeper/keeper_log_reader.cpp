@@ -4,6 +4,7 @@
 
 #include "keeper/civil_time.h"
 #include "keeper/log_lines.h"
+#include "keeper/watcher_fault_lines.h"
 
 namespace keeper {
 namespace {
@@ -33,6 +34,7 @@ class Reader {
         if (startsWith(event, "keeper ")) {
             summary_.pendingRestart.reset();
             summary_.lastRestart.reset();
+            summary_.openWatcherFault.reset();
         } else if (startsWith(event, "watcher not started: ")) {
             watcherNotStarted(time, event.substr(std::string_view("watcher not started: ").size()));
         } else if (startsWith(event, "watcher ")) {
@@ -58,8 +60,10 @@ class Reader {
         const std::string_view what = rest.substr(blank + 1);
         if (startsWith(what, "started: ")) {
             summary_.pendingRestart.reset();
+            summary_.openWatcherFault.reset();
         } else if (startsWith(what, "stderr: ")) {
             summary_.lastWatcherMessage = LoggedMessage{time, std::string(what.substr(8))};
+            watcherSaid(*summary_.lastWatcherMessage);
         } else if (startsWith(what, "ended: ")) {
             const std::string_view end = what.substr(7);
             if (const auto split = splitDelay(end)) {
@@ -67,6 +71,20 @@ class Reader {
             } else {
                 summary_.pendingRestart.reset();
             }
+        }
+    }
+
+    void watcherSaid(const LoggedMessage& message) {
+        switch (classifyWatcherLine(message.text)) {
+            case WatcherFaultLine::Blind:
+            case WatcherFaultLine::OtherSource:
+                summary_.openWatcherFault = message;
+                break;
+            case WatcherFaultLine::Ended:
+                summary_.openWatcherFault.reset();
+                break;
+            case WatcherFaultLine::Other:
+                break;
         }
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the status takes from quorvel-keeper.log (see log_lines.h): the watcher's abnormal ends
-// and failed starts, whether a restart is still pending, and the last line the watcher wrote
-// on standard error.
+// and failed starts, whether a restart is still pending, the last line the watcher wrote on
+// standard error, and the scanner fault it said has started and not yet ended.
 
 #include <optional>
 #include <string>
@@ -33,6 +33,8 @@ struct KeeperLogSummary {
     // The last restart of the latest keeper, whether a watcher has started since or not.
     std::optional<LoggedRestart> lastRestart;
     std::optional<LoggedMessage> lastWatcherMessage;
+    // The fault the latest watcher said has started and not yet said has ended.
+    std::optional<LoggedMessage> openWatcherFault;
 };
 
 // Reads the lines of the log, the older file's first; lines it does not know are passed over.

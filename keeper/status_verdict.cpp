@@ -2,6 +2,7 @@
 
 #include "keeper/civil_time.h"
 #include "keeper/restart_policy.h"
+#include "keeper/watcher_fault_lines.h"
 
 namespace keeper {
 namespace {
@@ -113,10 +114,19 @@ Verdict judge(const FolderStatus& status) {
                     restartText(*status.keeperLog.lastRestart) + ", restart in " +
                     std::to_string(status.keeperLog.lastRestart->delaySeconds) + " s"};
     }
+    const auto& fault = status.keeperLog.openWatcherFault;
+    if (fault && !status.scanningProgramRuns &&
+        classifyWatcherLine(fault->text) == WatcherFaultLine::Blind) {
+        return {Health::Critical, "running but not seeing paper: the watcher said: " + fault->text};
+    }
     const std::string watching =
         status.scanningProgramRuns
             ? "paused for the scanning program, watching " + watchedSource(status)
             : "watching " + watchedSource(status) + ", " + ageText(age);
+    if (fault && !status.scanningProgramRuns) {
+        return {Health::Warning,
+                watching + ", but the watcher said: " + fault->text + withoutKeeper(status)};
+    }
     const std::vector<LoggedRestart> lastHour = restartsWithin(status, kHour);
     if (!lastHour.empty()) {
         return {Health::Warning, watching + ", but restarted within the hour (" +

@@ -4,10 +4,12 @@
 //   0 OK        watching: a watcher runs and has written a step log within three tick
 //               intervals plus the tick limit, or is paused while the scanning program runs
 //   1 WARNING   watching, but the watcher ended abnormally within the last hour; or the keeper
-//               is about to start it again after a short delay
+//               is about to start it again after a short delay; or the watcher said that it
+//               watches another source than ScanSource names, and has not said it ended
 //   2 CRITICAL  not running, or running but not watching: no recent step log (a folder that
 //               refuses them included), or a restart loop at its longest delay (also while a
-//               watcher started after that delay has not yet run for the healthy run time)
+//               watcher started after that delay has not yet run for the healthy run time), or a
+//               fault the watcher said keeps it from seeing paper and has not said it ended
 //   3 UNKNOWN   the folder cannot be read
 
 #include <string>

@@ -215,3 +215,46 @@ TEST(StatusJson, EscapesQuotesControlsAndHighBytes) {
 }
 
 }  // namespace
+
+// The scanner faults the watcher says once when they start and once when they end: a fault
+// still open when the status looks turns a healthy folder (recent step logs, as the watcher
+// keeps writing them) into CRITICAL or WARNING; its end, a new watcher or a paused watcher
+// does not.
+TEST(VerdictOfAFolder, WeighsTheScannerFaultTheWatcherSaidAndHasNotEnded) {
+    const std::string blind =
+        "quorvel: the TWAIN source \"Model X100\" cannot be opened (return code 1): is the scanner "
+        "switched on, connected and free of other programs? No paper is seen until it opens";
+    const std::string otherSource =
+        "quorvel: ScanSource \"Model Y\" matches no listed source: \"Model X100\" is watched "
+        "instead";
+    struct FaultCase {
+        std::string log;  // the keeper's log, after a watcher started
+        bool scanning;
+        Health expected;
+        std::string reasonStart;
+    } cases[] = {
+        {"stderr: " + blind, false, Health::Critical,
+         "running but not seeing paper: the watcher said: " + blind},
+        {"stderr: " + otherSource, false, Health::Warning,
+         "watching \"Model X100\", last step log 5 s ago, but the watcher said: " + otherSource},
+        {"stderr: " + blind +
+             "\n2026-12-13 11:59:00 watcher 1250 stderr: quorvel: the TWAIN "
+             "source \"Model X100\" opens again",
+         false, Health::Ok, "watching"},
+        {"stderr: quorvel: QUORVEL_TICK_LIMIT_S=\"abc\" is not a whole number", false, Health::Ok,
+         "watching"},
+        {"stderr: " + blind, true, Health::Ok, "paused for the scanning program"},
+        {"stderr: " + blind + "\n2026-12-13 11:59:00 watcher 1250 started: /opt/tesk/quorvel x",
+         false, Health::Ok, "watching"},
+    };
+    for (const FaultCase& c : cases) {
+        FolderStatus status = statusOf({"", true, true, c.scanning, 5, -1, -1, Health::Ok, ""});
+        status.keeperLog = keeper::summarizeKeeperLog(
+            "2026-12-13 11:50:00 watcher 1250 started: /opt/tesk/quorvel x\n"
+            "2026-12-13 11:58:00 watcher 1250 " +
+            c.log + "\n");
+        const keeper::Verdict verdict = keeper::judge(status);
+        EXPECT_EQ(verdict.health, c.expected) << c.log << "\n" << verdict.reason;
+        EXPECT_EQ(verdict.reason.substr(0, c.reasonStart.size()), c.reasonStart) << c.log;
+    }
+}
