@@ -79,6 +79,11 @@ int list() {
     if (!findDevices(devices)) {
         return 1;
     }
+    if (devices.empty()) {
+        // An empty listing alone would look like a tool that did nothing.
+        std::cerr << "quorvel-sane-sources: SANE finds no device: is the scanner connected and "
+                     "switched on, and does scanimage -L list it?\n";
+    }
     for (const auto& device : devices) {
         std::cout << device.info.name << "\t" << device.info.vendor << " " << device.info.model
                   << "\tpaper sensor: " << (device.sensor.empty() ? "none" : device.sensor) << "\t"

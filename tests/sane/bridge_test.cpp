@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -258,6 +260,18 @@ TEST_F(Bridge, TheSourcesToolRefusesAFolderWithoutTheBridge) {
     sane_.setDevices({kSheetFeeder});
     EXPECT_NE(runSourcesTool("--install " + sane_.folder().path().string() + " 2>/dev/null"), 0);
     EXPECT_NE(runSourcesTool("--bogus 2>/dev/null"), 0);
+}
+
+// An empty listing says why it is empty.
+TEST_F(Bridge, TheSourcesToolSaysWhenSaneFindsNoDevice) {
+    sane_.setDevices({});
+    const std::string errors = (sane_.folder().path() / "list-errors.txt").string();
+    ASSERT_EQ(runSourcesTool("--list 2>" + errors), 0);
+    std::ifstream in(errors);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said,
+              "quorvel-sane-sources: SANE finds no device: is the scanner connected and switched "
+              "on, and does scanimage -L list it?\n");
 }
 
 // SANE's own test backend, as shipped with libsane.
