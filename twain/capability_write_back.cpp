@@ -27,7 +27,7 @@ void setTrueIf(TIETwainSession& s, bool condition, std::uint16_t capability) {
     }
 }
 
-// Steps 1 and 2: a pixel type above RGB is lowered to RGB before it is sent.
+// The pixel type first: one above RGB is lowered to RGB before it is sent.
 bool sendPixelType(TIETwainSession& s, CapabilityRecord& r) {
     if (r.PixelType.CurrentValue() > TWPT_RGB) {
         r.PixelType.SetCurrentValue(TWPT_RGB);
@@ -35,7 +35,7 @@ bool sendPixelType(TIETwainSession& s, CapabilityRecord& r) {
     return SetIntegerAsUINT16Capability(s, r.PixelType, ICAP_PIXELTYPE);
 }
 
-// Step 12: chocolate pixels, then whether the source reports vanilla after all.
+// The pixel flavour: chocolate pixels, then whether the source reports vanilla after all.
 void sendPixelFlavor(TIETwainSession& s) {
     SetOneUINT16Capability(s, TWPF_CHOCOLATE, ICAP_PIXELFLAVOR);
     TIEIntegerList flavor;
@@ -43,7 +43,7 @@ void sendPixelFlavor(TIETwainSession& s) {
         GetUINT16asInteger(s, flavor, ICAP_PIXELFLAVOR) && flavor.CurrentValue() == TWPF_VANILLA;
 }
 
-// Step 18: RGB data asked for chunky when the source delivers it planar.
+// RGB data asked for chunky when the source delivers it planar.
 bool sendPlanarChunky(TIETwainSession& s, CapabilityRecord& r, bool pixelTypeResult) {
     TIEIntegerList planarChunky;
     GetUINT16asInteger(s, planarChunky, ICAP_PLANARCHUNKY);
@@ -54,7 +54,7 @@ bool sendPlanarChunky(TIETwainSession& s, CapabilityRecord& r, bool pixelTypeRes
     return pixelTypeResult;
 }
 
-// Step 19: buffered memory transfer when the source offers and accepts it, native otherwise.
+// The transfer: buffered memory when the source offers and accepts it, native otherwise.
 void settleTransferMechanism(TIETwainSession& s, bool pixelTypeResult) {
     if (s.TransferMode != kTransferBuffered || !pixelTypeResult) {
         if (s.TransferMode != kTransferFile) {
@@ -79,7 +79,7 @@ void settleTransferMechanism(TIETwainSession& s, bool pixelTypeResult) {
     }
 }
 
-// Steps 20 to 34: the feeder, the automatic corrections, the counts and the frame.
+// Last, the feeder, the automatic corrections, the counts and the frame.
 void sendFeederAndCorrections(TIETwainSession& s, CapabilityRecord& r) {
     SetOnBoolCapability(s, r.FeederEnabled, CAP_FEEDERENABLED);
     setTrueIf(s, r.AutoFeed, CAP_AUTOFEED);

@@ -14,7 +14,7 @@ void setBlankText(char (&text)[kStr32Size]) {
     text[0] = ' ';
 }
 
-// Steps 3 and 4 of both wrappers: the call itself, with floating-point exceptions masked
+// The call itself, which both wrappers make, with floating-point exceptions masked
 // because drivers are known to leave them unmasked or to trip over ours.
 void callEntry(TIETwainSession& session, TW_IDENTITY* destination, std::uint32_t dg,
                std::uint16_t dat, std::uint16_t msg, void* data) {

@@ -78,7 +78,8 @@ bool TForm1::scanningProgramRunning() const {
     return windowFound || (!platform::windowSystemAvailable() && startedRunning);
 }
 
-// Steps 7 to 12 of the tick: select, log, refresh, and start the scanning program on paper.
+// The tick's work once the guard let it through: select the source, log, refresh, and start
+// the scanning program on paper.
 void TForm1::checkFeeder(std::int32_t& step, TextLines& logText) {
     step = 0;
     if (!params_) {
