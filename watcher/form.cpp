@@ -73,6 +73,9 @@ void TForm1::Timer1Timer() {
 // The guard: a window titled "Tesk" shows that the scanning program runs. Without a window system
 // no window ever shows, and the scanning program the watcher started last tells instead.
 bool TForm1::scanningProgramRunning() const {
+    // The handle is read as a signed 32-bit number, as the watcher always has: a window handle
+    // is significant in its low 32 bits on 64-bit Windows too, and one that reads negative
+    // counts as no window, so the guard lets the tick through exactly when it always did.
     const bool windowFound = static_cast<std::int32_t>(platform::findTopLevelWindow("Tesk")) > 0;
     const bool startedRunning = platform::lastStartedProgramRunning();
     return windowFound || (!platform::windowSystemAvailable() && startedRunning);
@@ -92,6 +95,10 @@ void TForm1::checkFeeder(std::int32_t& step, TextLines& logText) {
     step = 1;
     logText = {stepOneText(language())};
     writeLog(step, logText);
+    // The refresh writes the settings of the last snapshot back to the source before it reads
+    // the capabilities again: a source the scanning program left set otherwise is put back as
+    // the watcher knows it, and the feeder is read from a snapshot taken after that. The order
+    // is part of the calls every tick makes.
     params_->Update();
     refreshFault_.update(params_->refreshFault());
     if (params_->FeederLoaded()) {
