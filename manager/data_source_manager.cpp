@@ -7,17 +7,13 @@
 
 #include "manager/manager_memory.h"
 #include "manager/source_library.h"
+#include "twain/identity_text.h"
 #include "twain/twain_constants.h"
 
 namespace manager {
 namespace {
 
 using namespace twain;
-
-std::string productNameOf(const TW_IDENTITY& identity) {
-    const char* name = identity.ProductName;
-    return std::string(name, std::find(name, name + kStr32Size, '\0'));
-}
 
 bool needsIdentity(std::uint16_t msg) {
     return msg == MSG_GETFIRST || msg == MSG_GETNEXT || msg == MSG_GETDEFAULT ||

@@ -3,26 +3,20 @@
 #include <cstring>
 
 #include "probe/quoted_text.h"
+#include "twain/identity_text.h"
 #include "twain/source_selection.h"
 
 namespace probe {
-namespace {
-
-// A TW_STR32 text: the bytes before its first zero, or all of them.
-std::string str32(const char (&text)[twain::kStr32Size]) {
-    return std::string(text, strnlen(text, twain::kStr32Size));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SourceDescription describeSource(const twain::TW_IDENTITY& identity) {
     SourceDescription source;
     source.productName = twain::productName(identity);
-    source.manufacturer = str32(identity.Manufacturer);
-    source.productFamily = str32(identity.ProductFamily);
+    source.manufacturer = twain::identityText(identity.Manufacturer);
+    source.productFamily = twain::identityText(identity.ProductFamily);
     source.majorVersion = identity.Version.MajorNum;
     source.minorVersion = identity.Version.MinorNum;
-    source.versionInfo = str32(identity.Version.Info);
+    source.versionInfo = twain::identityText(identity.Version.Info);
     return source;
 }
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "twain/identity_text.h"
 #include "twain/twain_constants.h"
 
 namespace twain {
 
 std::string productName(const TW_IDENTITY& identity) {
-    const char* name = identity.ProductName;
-    return std::string(name, strnlen(name, kStr32Size));
+    return productNameOf(identity);
 }
 
 TW_IDENTITY walkIdentities(TIETwainSession& session,

@@ -77,7 +77,7 @@ extern "C" __attribute__((visibility("default"))) std::uint16_t DSM_Entry(
     entry.msg = msg;
     if (destination != nullptr) {
         // As the caller names it; a call that reaches an open source is traced with its name.
-        entry.destination = productNameOf(*destination);
+        entry.destination = twain::productNameOf(*destination);
     }
     const std::string traceFile = environmentValue(kTraceVariable);
     try {

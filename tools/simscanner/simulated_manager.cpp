@@ -60,11 +60,6 @@ void traceReturnedData(std::uint16_t dat, std::uint16_t msg, const void* data, T
 
 }  // namespace
 
-std::string productNameOf(const TW_IDENTITY& identity) {
-    const char* name = identity.ProductName;
-    return std::string(name, std::find(name, name + kStr32Size, '\0'));
-}
-
 VirtualListedSource::VirtualListedSource(const SourceDescription& description)
     : source_(description), identity_(source_.identity()) {}
 

@@ -17,12 +17,10 @@
 #include "tools/simscanner/sim_config.h"
 #include "tools/simscanner/trace_line.h"
 #include "tools/simscanner/virtual_source.h"
+#include "twain/identity_text.h"
 #include "twain/twain_records.h"
 
 namespace simscanner {
-
-// A ProductName up to its first zero byte, or all 34 bytes when it has none.
-std::string productNameOf(const twain::TW_IDENTITY& identity);
 
 // A configured virtual source as the product manager lists and calls it, with the faults of
 // its opening and closing.

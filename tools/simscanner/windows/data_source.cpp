@@ -7,6 +7,7 @@
 #include "tools/simscanner/container_codec.h"
 #include "tools/simscanner/trace_file.h"
 #include "tools/simscanner/trace_line.h"
+#include "twain/identity_text.h"
 #include "twain/twain_constants.h"
 
 namespace simscanner::windows {
@@ -15,12 +16,6 @@ namespace {
 using namespace twain;
 using twain_source::Answer;
 using twain_source::Refusal;
-
-// A ProductName up to its first zero byte, or all 34 bytes when it has none.
-std::string productNameOf(const TW_IDENTITY& identity) {
-    const char* name = identity.ProductName;
-    return std::string(name, std::find(name, name + kStr32Size, '\0'));
-}
 
 bool isCapabilityRead(std::uint16_t msg) {
     return msg == MSG_GET || msg == MSG_GETCURRENT || msg == MSG_GETDEFAULT || msg == MSG_RESET;
