@@ -72,8 +72,19 @@ TEST_P(ManagerSearch, TheProbeUsesQuorvelsOwnManagerAndSaysWhere) {
         runProgram(folder_.path() / "bin" / "quorvel-probe", {"Model X100"}, folder_.path());
     if (GetParam().managerFolder == nullptr) {
         EXPECT_EQ(names.status, 3);
-        EXPECT_EQ(names.err,
-                  "quorvel-probe: no TWAIN data source manager at /usr/local/lib/libtwaindsm.so\n");
+        // Every place searched is named, Quorvel's own two among them, and what to install.
+        const std::string folder = folder_.path().string();
+        EXPECT_EQ(names.err.rfind("quorvel-probe: no TWAIN data source manager at "
+                                  "/usr/local/lib/libtwaindsm.so, /usr/lib/libtwaindsm.so, ",
+                                  0),
+                  0U)
+            << names.err;
+        EXPECT_NE(names.err.find(", " + folder + "/bin/libquorvel-twaindsm.so or " + folder +
+                                 "/lib/quorvel/libquorvel-twaindsm.so: install the TWAIN data "
+                                 "source manager (libtwaindsm.so), or name its file in "
+                                 "QUORVEL_TWAIN_DSM\n"),
+                  std::string::npos)
+            << names.err;
         return;
     }
     EXPECT_EQ(names.status, 0) << names.err;

@@ -230,7 +230,15 @@ TEST_F(PeerManagersOnSane, AnUnpluggedDeviceLaunchesNothingUntilItReturnsOnBoth)
     sane_.setPaper("dev0", true);
     expectBothWatchers(kSheetFeederName, kPaper);
     sane_.setDevices({});
-    expectBothWatchers(kSheetFeederName, kNoPaper);
+    // The watcher says why it sees no paper: the device's name is no longer listed.
+    WatcherRun unplugged = kNoPaper;
+    unplugged.err =
+        "quorvel: ScanSource \"Lorvane Sheet Feeder 9\" matches none of the 1 listed sources: "
+        "source 1 \"SANE no device\" is watched instead; name one of them (quorvel-probe lists "
+        "them)\n"
+        "quorvel: the TWAIN source \"SANE no device\" does not report its feeder (reading "
+        "CAP_FEEDERLOADED failed): no paper is seen in it\n";
+    expectBothWatchers(kSheetFeederName, unplugged);
     sane_.setDevices({kSheetFeeder});
     expectBothWatchers(kSheetFeederName, kPaper);
 }
