@@ -1,6 +1,7 @@
 // quorvel: watches the scanner's feeder and starts the scanning program when paper is loaded.
 
 #include "platform/crash_reporter.h"
+#include "platform/library_search.h"
 #include "platform/process_exit.h"
 #include "platform/process_hygiene.h"
 #include "platform/user_locale.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv) {
     (void)argv;
+    // Before any library is loaded by name: never one from the program's own folder.
+    platform::limitLibrarySearch();
     // Before anything is opened: nothing may take the place of standard error.
     platform::prepareProcess();
     // Settings names are compared, and system errors said, under the user's locale.

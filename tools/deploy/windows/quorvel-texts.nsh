@@ -90,6 +90,10 @@ LangString BuildSwitched ${LANG_ENGLISH} "the $PreviousBuild-bit programs are re
 LangString BuildSwitched ${LANG_FRENCH} "les programmes $PreviousBuild bits sont remplacés par les $Build bits"
 LangString ProgramsInstalled ${LANG_ENGLISH} "programs installed: $Build-bit"
 LangString ProgramsInstalled ${LANG_FRENCH} "programmes installés : $Build bits"
+LangString ProgramsProtected ${LANG_ENGLISH} "all users: the programs, uninstall.exe and README.txt made safe: only administrators may change them"
+LangString ProgramsProtected ${LANG_FRENCH} "tous les utilisateurs : les programmes, uninstall.exe et README.txt sont protégés : seuls les administrateurs peuvent les modifier"
+LangString NotProtected ${LANG_ENGLISH} "all users: the programs could not be made safe ($ProtectError): Quorvel starts at this user's login only"
+LangString NotProtected ${LANG_FRENCH} "tous les utilisateurs : les programmes n'ont pas pu être protégés ($ProtectError) : Quorvel ne démarre qu'à l'ouverture de session de cet utilisateur"
 LangString KeptSettings ${LANG_ENGLISH} "tesk.ini is there: kept as it is"
 LangString KeptSettings ${LANG_FRENCH} "tesk.ini est là : gardé tel quel"
 LangString CannotWriteSettings ${LANG_ENGLISH} "tesk.ini cannot be written in $INSTDIR"
@@ -106,3 +110,13 @@ LangString KeeperStarted ${LANG_ENGLISH} "keeper started"
 LangString KeeperStarted ${LANG_FRENCH} "Quorvel-keeper.exe démarré"
 LangString Done ${LANG_ENGLISH} "done"
 LangString Done ${LANG_FRENCH} "terminé"
+
+; --- the last page ------------------------------------------------------------------------------
+LangString ProtectedNote ${LANG_ENGLISH} "Quorvel starts at every user's login. Its programs were made safe: only administrators may change them."
+LangString ProtectedNote ${LANG_FRENCH} "Quorvel démarre à l'ouverture de session de chaque utilisateur. Ses programmes sont protégés : seuls les administrateurs peuvent les modifier."
+LangString NotProtectedNote ${LANG_ENGLISH} "The programs could not be made safe from changes by other users ($ProtectError), so Quorvel starts at your login only, not at every user's."
+LangString NotProtectedNote ${LANG_FRENCH} "Les programmes n'ont pas pu être protégés contre les modifications des autres utilisateurs ($ProtectError) : Quorvel ne démarre donc qu'à votre ouverture de session, pas à celle de chaque utilisateur."
+
+; --- the uninstaller ----------------------------------------------------------------------------
+LangString UninstallAsAdmin ${LANG_ENGLISH} "Quorvel was installed for all users: run its uninstaller as an administrator."
+LangString UninstallAsAdmin ${LANG_FRENCH} "Quorvel a été installé pour tous les utilisateurs : lancez sa désinstallation en tant qu'administrateur."
