@@ -7,7 +7,10 @@
 #      programs start with loads the system's;
 #   2. the watcher of this build, started beside the planted library, makes its window (which
 #      loads uxtheme.dll) and runs its ticks: the planted one is not loaded, the system's is
-#      (Wine's +loaddll trace names the file loaded).
+#      (Wine's +loaddll trace names the file loaded);
+#   3. the libraries the watcher, the keeper and the probe import are all known DLLs, which
+#      Windows takes from the system folder only, whatever the folder beside the program holds
+#      (GNU ld has no option to set the dependent-load flags of the static imports).
 #
 #   bash tests/wine/planted_library.sh BUILD_DIR
 #
@@ -79,6 +82,28 @@ expect "the watcher ticks (a step log within 30 s)" wait_until 30 has_step_log
 expect "the watcher loaded uxtheme.dll from the system folder" wait_until 10 loaded_from_system
 expect "never the planted one" never_from_folder
 expect "the planted library wrote no marker" no_marker
+end_check
+
+# The system's known DLLs (HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs),
+# those a program of ours may import.
+known_dlls=' advapi32.dll combase.dll comdlg32.dll gdi32.dll gdiplus.dll imm32.dll kernel32.dll
+ msctf.dll msvcrt.dll normaliz.dll ole32.dll oleaut32.dll psapi.dll rpcrt4.dll sechost.dll
+ setupapi.dll shcore.dll shell32.dll shlwapi.dll user32.dll ws2_32.dll '
+objdump_tool=x86_64-w64-mingw32-objdump
+[ "$wine_session_bits" = 32 ] && objdump_tool=i686-w64-mingw32-objdump
+imports_only_known_dlls() {
+    local name imports
+    imports="$("$objdump_tool" -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')"
+    [ -n "$imports" ] || return 1
+    for name in $imports; do
+        [[ "$known_dlls" == *" $name"[[:space:]]* ]] || { echo "  $1 imports $name"; return 1; }
+    done
+}
+
+begin_check EveryStaticImportIsAKnownDll
+for program in "$quorvel_exe" "$keeper_exe" "$probe_exe"; do
+    expect "$(basename "$program") imports only known DLLs" imports_only_known_dlls "$program"
+done
 end_check
 
 finish_checks
