@@ -21,12 +21,15 @@
 ; An existing tesk.ini is never opened for writing, and Tesk.exe and the step logs are never
 ; touched.
 ;
+; A source name, from the command line or the list, is only ever written into tesk.ini as
+; data; no command line is built from it.
+;
 ; An all-users install (run as an administrator) starts the keeper at every user's login, from
 ; a folder that every user who scans may write. So the programs, the uninstaller and the README
 ; get permissions only administrators may change (`Quorvel-keeper.exe --protect-programs`, run
-; from the installer's own copy, never from the folder); when they cannot be, the shortcut goes
-; to the current user's Startup folder only, and the setup log and the last page say so. A source name, from the command line or the list, is only ever written into tesk.ini
-; as data; no command line is built from it.
+; from the installer's own copy, never from the folder). When they cannot be, no Startup
+; shortcut is made, not even the administrator's own (anyone could change what it starts), and
+; the setup log and the last page say so.
 ;
 ; Defines: VERSION, OUTFILE, README_TXT; the 32-bit programs QUORVEL_EXE, KEEPER_EXE, PROBE_EXE;
 ; the 64-bit ones QUORVEL64_EXE, KEEPER64_EXE, PROBE64_EXE.
@@ -740,19 +743,20 @@ Function ProtectPrograms
     StrCpy $SafetyNote "$(NotProtectedNote)"
 FunctionEnd
 
-; The keeper at every login, in the folder, with the watcher's loop argument: every user's when
-; the programs are protected or the install is the current user's; else the current user's
-; only, and an all-users shortcut of an earlier install goes.
+; The keeper at every login, in the folder, with the watcher's loop argument: the current
+; user's, or every user's when the programs are protected. An administrator's install whose
+; programs could not be protected gets none (the administrator's own login would run what any
+; user may change), and one of an earlier install goes.
 Function CreateStartupShortcut
     ${If} $AllUsers == 1
     ${AndIf} $Protected != 1
         Delete "$SMSTARTUP\${SHORTCUT}"
-        SetShellVarContext current
+        ${Log} "$(NoShortcutLine)"
+        Return
     ${EndIf}
     CreateShortCut "$SMSTARTUP\${SHORTCUT}" "$INSTDIR\Quorvel-keeper.exe" "x" \
         "$INSTDIR\Quorvel.exe" 0 SW_SHOWNORMAL "" "Quorvel"
     ${Log} "$(ShortcutLine)"
-    ${IfThen} $AllUsers == 1 ${|} SetShellVarContext all ${|}
 FunctionEnd
 
 Section "Quorvel" SecMain
@@ -797,21 +801,15 @@ Section "Quorvel" SecMain
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $R0
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
-    ; The uninstaller's note of a shortcut in the current user's Startup folder in place of
-    ; every user's.
-    ${If} $AllUsers == 1
-    ${AndIf} $Protected != 1
-        WriteRegStr SHCTX "${UNINSTALL_KEY}" "StartupShortcut" "current user"
-    ${Else}
-        DeleteRegValue SHCTX "${UNINSTALL_KEY}" "StartupShortcut"
-    ${EndIf}
     ${Log} "$(EntryWritten)"
     ; The source of the keeper's events in the Application log, its messages in the keeper
     ; (machine-wide: written only when the installer runs as an administrator).
     WriteRegExpandStr HKLM "SYSTEM\CurrentControlSet\Services\EventLog\Application\Quorvel" "EventMessageFile" "$INSTDIR\Quorvel-keeper.exe"
     WriteRegDWORD HKLM "SYSTEM\CurrentControlSet\Services\EventLog\Application\Quorvel" "TypesSupported" 7
 
+    ; Not an administrator's keeper from programs anyone may change.
     ${If} $NoStart != 1
+    ${AndIf} $Protected == $AllUsers
         Exec '"$INSTDIR\Quorvel-keeper.exe" x'
         ${Log} "$(KeeperStarted)"
     ${EndIf}
@@ -855,13 +853,7 @@ Section "Uninstall"
     Delete "$INSTDIR\quorvel-keeper.log"
     Delete "$INSTDIR\quorvel-keeper.lock"
     Delete "$SMSTARTUP\${SHORTCUT}"
-    ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "StartupShortcut"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
-    ${If} $R0 == "current user"
-        SetShellVarContext current
-        Delete "$SMSTARTUP\${SHORTCUT}"
-        SetShellVarContext all
-    ${EndIf}
     ; The event source, when it names this folder's keeper (another folder's install keeps it).
     ReadRegStr $R0 HKLM "SYSTEM\CurrentControlSet\Services\EventLog\Application\Quorvel" "EventMessageFile"
     ${If} $R0 == "$INSTDIR\Quorvel-keeper.exe"
