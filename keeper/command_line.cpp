@@ -42,6 +42,15 @@ KeeperCommand parseCommand(const std::vector<std::string>& arguments) {
             command.error = "--status takes no other argument than --json";
         }
         return command;
+    } else if (first == "--protect-programs") {
+        if (arguments.size() != 2 || arguments[1].empty()) {
+            command.kind = KeeperCommand::Kind::Invalid;
+            command.error = "--protect-programs takes one argument, the folder";
+        } else {
+            command.kind = KeeperCommand::Kind::ProtectPrograms;
+            command.folder = arguments[1];
+        }
+        return command;
     } else if (first == "--version") {
         command.kind = KeeperCommand::Kind::Version;
     } else if (first == "--help" || first == "-h") {
@@ -86,6 +95,11 @@ std::string usageText(const std::string& programName) {
            " --status [--json]\n"
            "                          report whether this folder is watched; exit code 0 OK,\n"
            "                          1 WARNING, 2 CRITICAL, 3 UNKNOWN\n"
+           "       " +
+           programName +
+           " --protect-programs FOLDER\n"
+           "                          give the programs in FOLDER permissions that only\n"
+           "                          administrators may change (Windows)\n"
            "       " +
            programName +
            " --version  print the version\n"

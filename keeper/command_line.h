@@ -4,6 +4,9 @@
 //   quorvel-keeper [ARG...]     start the watcher with the ARGs and keep it running
 //   quorvel-keeper --stop       end the running keeper of this folder and its watcher
 //   quorvel-keeper --status     report whether this folder is watched (--status --json: as JSON)
+//   quorvel-keeper --protect-programs FOLDER
+//                               give the programs in FOLDER permissions only administrators
+//                               may change (keeper/protect_command.h)
 //   quorvel-keeper --version    print "quorvel-keeper <version>"
 //   quorvel-keeper --help       print this usage
 //
@@ -19,9 +22,18 @@
 namespace keeper {
 
 struct KeeperCommand {
-    enum class Kind { Keep, Stop, Status, Version, Help, Invalid } kind = Kind::Keep;
+    enum class Kind {
+        Keep,
+        Stop,
+        Status,
+        ProtectPrograms,
+        Version,
+        Help,
+        Invalid
+    } kind = Kind::Keep;
     std::vector<std::string> watcherArguments;  // Keep
     bool json = false;                          // Status
+    std::string folder;                         // ProtectPrograms
     std::string error;                          // Invalid
     std::string folder;  // given with --folder; empty: the keeper's own folder
 };

@@ -12,11 +12,13 @@
 #include "keeper/command_line.h"
 #include "keeper/keeper_log.h"
 #include "keeper/log_lines.h"
+#include "keeper/protect_command.h"
 #include "keeper/status_command.h"
 #include "keeper/stop_command.h"
 #include "keeper/supervisor.h"
 #include "platform/instance_lock.h"
 #include "platform/journal_priority.h"
+#include "platform/library_search.h"
 #include "platform/local_time.h"
 #include "platform/parent_console.h"
 #include "platform/process_id.h"
@@ -86,6 +88,7 @@ int keep(const std::string& folder, const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::limitLibrarySearch();
     const keeper::KeeperCommand command =
         keeper::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (command.kind != keeper::KeeperCommand::Kind::Keep) {
@@ -116,6 +119,8 @@ int main(int argc, char** argv) {
             case keeper::KeeperCommand::Kind::Status:
                 return keeper::reportStatus(folder, {kWatcherFileName, "Tesk.exe", kLockFileName},
                                             command.json, std::cout);
+            case keeper::KeeperCommand::Kind::ProtectPrograms:
+                return keeper::protectPrograms(command.folder, std::cout, std::cerr);
             case keeper::KeeperCommand::Kind::Keep:
                 return keep(folder, command.watcherArguments);
         }

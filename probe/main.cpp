@@ -6,10 +6,13 @@
 #include <iostream>
 
 #include "platform/failure.h"
+#include "platform/library_search.h"
 #include "probe/command_line.h"
 #include "probe/probe_run.h"
 
 int main(int argc, char** argv) {
+    // Before any library is loaded by name: never one from the program's own folder.
+    platform::limitLibrarySearch();
     // Names in tesk.ini are compared under the user's locale, as the watcher compares them.
     std::setlocale(LC_ALL, "");
     const probe::ParsedCommandLine parsed = probe::parseCommandLine({argv + 1, argv + argc});

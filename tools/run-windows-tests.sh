@@ -3,7 +3,8 @@
 # executable once under Wine, with a Wine prefix of its own in the build folder and a private
 # X server for the windows the tests make, and last the whole-program scripts: the end-to-end
 # test (tests/wine/end_to_end.sh), Quorvel.exe through Wine's TWAIN_32.DLL to the virtual data
-# source; the probe; the keeper; and the installer, built by the `installer` target, as on
+# source; the probe; the keeper; the watcher beside a planted library
+# (tests/wine/planted_library.sh); and the installer, built by the `installer` target, as on
 # 32-bit Windows (tests/wine/installer.sh), its pages from the keyboard
 # (tests/wine/installer_pages.sh), and on 64-bit Windows, in a 64-bit prefix of its own
 # (tests/wine/installer_both_builds.sh). The installer carries the 64-bit programs too, from
@@ -96,8 +97,8 @@ total_passed=0
 total_failed=0
 total_skipped=0
 failed_executables=()
-scripts=8
-[ "$bits" = 64 ] && scripts=5  # the installer is the 32-bit build's
+scripts=9
+[ "$bits" = 64 ] && scripts=6  # the installer is the 32-bit build's
 runs=$((${#executables[@]} + scripts))  # and the whole-program scripts
 index=0
 
@@ -153,6 +154,8 @@ run_tests_of quorvel_golden_traces_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/golden_traces_under_wine.sh" "$build_dir"
 run_tests_of quorvel_keeper_events_under_wine "$build_dir" \
     bash "$source_dir/tests/wine/keeper_events_under_wine.sh" "$build_dir"
+run_tests_of quorvel_planted_library "$build_dir" \
+    bash "$source_dir/tests/wine/planted_library.sh" "$build_dir"
 # The installer: install, upgrade and uninstall, silent, in this session's prefix as on 32-bit
 # Windows, then in a 64-bit prefix with a driver of each bitness.
 if [ "$bits" = 32 ]; then

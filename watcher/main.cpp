@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/crash_reporter.h"
+#include "platform/library_search.h"
 #include "platform/parent_console.h"
 #include "platform/process_exit.h"
 #include "platform/process_hygiene.h"
@@ -49,6 +50,8 @@ bool answered(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any library is loaded by name: never one from the program's own folder.
+    platform::limitLibrarySearch();
     // Before anything is opened: nothing may take the place of standard error.
     platform::prepareProcess();
     if (answered(argc, argv)) {

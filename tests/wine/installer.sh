@@ -56,6 +56,7 @@ find_setup_log
 
 # --- 1. a folder without tesk.ini ---------------------------------------------------------------
 make_folder app
+modes_before="$(unix_modes Tesk.exe)"
 
 begin_check ASilentInstallWritesTheSettingsAndStartsTheKeeper
 run_setup /S "/SOURCE=Model X100" /LANG=ANG "/D=$windows_folder"
@@ -76,6 +77,17 @@ expect "the keeper and its watcher run" wait_until 20 one_keeper_and_one_watcher
 expect "a step-1 log within 30 s" wait_until 30 has_step_log "$folder" 1
 expect "the step-1 text in English" \
     equal "$(cat "$(step_logs "$folder" 1 | head -n1)" 2>/dev/null)" $'Checking scanner\r'
+end_check
+
+begin_check AnAllUsersInstallMakesItsProgramsSafe
+expect "run as an administrator (Wine's user is one), the install is for all users" \
+    grep -q 'all users: 1' "$setup_log"
+expect "the setup log says the programs were made safe" grep -qF "$made_safe_line" "$setup_log"
+expect "the programs, the uninstaller and the README carry the descriptor set" \
+    carry_protection "${programs[@]}"
+expect "Tesk.exe is left as it was" equal "$(unix_modes Tesk.exe)" "$modes_before"
+expect "tesk.ini does not carry it" not carry_protection tesk.ini
+expect "the shortcut is every user's" grep -qi 'ProgramData' <<<"$(the_startup_shortcut)"
 end_check
 
 begin_check TheStartupShortcutStartsTheKeeperWithTheLoopArgument
@@ -106,6 +118,8 @@ logs_before="$(step_logs "$folder" '[0-9]')"
 run_setup /S "/SOURCE=Other Scanner" /LANG=FRA "/D=$windows_folder"
 expect "status 0" equal "$setup_status" 0
 expect "the keeper was stopped first" grep -q 'Quorvel-keeper.exe --stop: status 0' "$setup_log"
+expect "the upgrade makes the programs safe again" grep -qF "$made_safe_line" "$setup_log"
+expect "and they carry the descriptor set" carry_protection "${programs[@]}"
 expect "tesk.ini unchanged" files_identical "$folder/tesk.ini"
 # shellcheck disable=SC2086
 expect "the step logs unchanged" files_identical $logs_before

@@ -208,6 +208,8 @@ expect "tesk.ini names the source picked" wait_until 10 grep -q '^ScanSource=Mod
 expect "the 64-bit programs" wait_until 10 the_64_bit_programs
 expect "the setup log says why" \
     setup_log_says '"Model W64" has a 64-bit driver: the 64-bit programs'
+# The keeper is started last: the install has ended, and the uninstaller stops that keeper.
+expect "the install ends with the keeper started" wait_until 30 one_keeper_and_one_watcher
 stop_installer
 uninstall
 expect "uninstalled: nothing left within 30 s" wait_until 30 nothing_of_either_build

@@ -143,3 +143,24 @@ pe_machine() {
     offset="$(od -An -tu4 -j 60 -N4 "$1" 2>/dev/null | tr -d ' ')"
     [ -n "$offset" ] && od -An -tx2 -j $((offset + 4)) -N2 "$1" | tr -d ' '
 }
+
+# What the setup log says when an all-users install made its programs safe.
+made_safe_line='all users: the programs, uninstall.exe and README.txt made safe: only administrators may change them'
+
+# Wine 8 accepts the security descriptor the installer's step sets but reads back permissions of
+# its own making; what it does keep is the Unix mode it maps the descriptor to: Administrators
+# and SYSTEM full control, Users read and execute become rwxrwxr-x, which no file of the
+# installer's own writing has (tesk.ini is rw-r--r--).
+unix_modes() {
+    local file
+    for file in "$@"; do
+        stat -c '%a' "$folder/$file"
+    done | tr '\n' ' '
+}
+carry_protection() {
+    local file
+    for file in "$@"; do
+        [ "$(stat -c '%a' "$folder/$file" 2>/dev/null)" = 775 ] || return 1
+    done
+}
+not() { ! "$@"; }

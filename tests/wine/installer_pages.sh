@@ -5,7 +5,9 @@
 #      installer's language, and the page stays;
 #   2. a folder without Tesk.exe: Enter at "install all the same?" answers No, and the page
 #      stays; nothing is installed.
-# The message boxes' texts are read from Wine's trace of them.
+#   3. a folder with Tesk.exe and its tesk.ini, installed for all users (Wine's user is an
+#      administrator): the last page says the programs were made safe.
+# The message boxes' texts, and the last page's, are read from Wine's trace of them.
 #
 #   bash tests/wine/installer_pages.sh BUILD_DIR
 #
@@ -86,6 +88,25 @@ done <<'CASES'
 en There is no Tesk.exe in this folder. Install Quorvel here all the same?
 fr Ce dossier ne contient pas Tesk.exe. Installer Quorvel ici malgr
 CASES
+end_check
+
+begin_check TheLastPageSaysTheAllUsersInstallWasMadeSafe
+folder="$work/all-users"
+mkdir -p "$folder"
+cp "$fake_tesk_exe" "$folder/Tesk.exe"
+printf 'ScanSource=Model X100\r\nlangue=ANG\r\n' >"$folder/tesk.ini"
+trace="$work/all-users.trace"
+installer_trace=trace+win
+expect "the folder page is shown" start_installer en "$folder" "$trace"
+installer_trace=""
+press Return  # Install: the folder holds tesk.ini, so there is no scanner page
+page_says() { grep -qaF "$1" "$trace"; }
+expect "the last page says the programs were made safe" wait_until 60 page_says \
+    "Quorvel starts at every user's login. Its programs were made safe: only administrators may change them."
+stop_installer
+# Uninstalled, for no shortcut of this folder to outlive the test; it stops the keeper too.
+timeout 60 wine "$folder/uninstall.exe" /S </dev/null >/dev/null 2>&1
+expect "uninstalled" wait_until 30 test ! -e "$folder/Quorvel-keeper.exe"
 end_check
 
 finish_checks

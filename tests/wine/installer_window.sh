@@ -31,11 +31,12 @@ wait_for_installer_windows() {
 }
 
 # Starts the installer's pages for `folder` in `language` (en or fr, from the locale Wine is
-# given), writing Wine's trace of the message boxes, whose texts it shows, to `trace`.
+# given), writing Wine's trace of the message boxes, whose texts it shows, to `trace` (or the
+# trace that installer_trace names: trace+win shows the texts of the pages' windows).
 start_installer() {
     local language="$1" folder="$2" trace="$3" locale=C.UTF-8
     [ "$language" = fr ] && locale=fr_FR.UTF-8
-    LC_ALL="$locale" WINEDEBUG=trace+msgbox \
+    LC_ALL="$locale" WINEDEBUG="${installer_trace:-trace+msgbox}" \
         wine "$setup_exe" "/D=$(windows_path "$folder")" </dev/null >"$trace" 2>&1 &
     installer_pid=$!
     wait_for_installer_windows 1

@@ -19,8 +19,17 @@
 ; installer's language.
 ;
 ; An existing tesk.ini is never opened for writing, and Tesk.exe and the step logs are never
-; touched. A source name, from the command line or the list, is only ever written into tesk.ini
-; as data; no command line is built from it.
+; touched.
+;
+; A source name, from the command line or the list, is only ever written into tesk.ini as
+; data; no command line is built from it.
+;
+; An all-users install (run as an administrator) starts the keeper at every user's login, from
+; a folder that every user who scans may write. So the programs, the uninstaller and the README
+; get permissions only administrators may change (`Quorvel-keeper.exe --protect-programs`, run
+; from the installer's own copy, never from the folder). When they cannot be, no Startup
+; shortcut is made, not even the administrator's own (anyone could change what it starts), and
+; the setup log and the last page say so.
 ;
 ; Defines: VERSION, OUTFILE, README_TXT; the 32-bit programs QUORVEL_EXE, KEEPER_EXE, PROBE_EXE;
 ; the 64-bit ones QUORVEL64_EXE, KEEPER64_EXE, PROBE64_EXE.
@@ -79,6 +88,9 @@ Var Names64         ; the sources the 64-bit probe lists, one a line; empty on 3
 Var PageNames       ; the names of the drop-down list's entries, one a line, in its order
 Var ChoiceName      ; the ScanSource the build is chosen for
 Var FileName        ; a file a message names
+Var Protected       ; 1: an all-users install whose programs only administrators may change
+Var ProtectError    ; why they could not be, as the step said
+Var SafetyNote      ; what the last page says of it
 
 !define MUI_ABORTWARNING
 !define MUI_DIRECTORYPAGE_TEXT_TOP "$(FolderText)"
@@ -86,6 +98,7 @@ Var FileName        ; a file a message names
 !insertmacro MUI_PAGE_DIRECTORY
 Page custom SettingsPage SettingsPageLeave
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_TEXT "$(MUI_TEXT_FINISH_INFO_TEXT)$\r$\n$\r$\n$SafetyNote"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -233,6 +246,7 @@ Function .onInit
     ${EndIf}
     InitPluginsDir
     File "/oname=$PLUGINSDIR\Quorvel-probe.exe" "${PROBE_EXE}"
+    File "/oname=$PLUGINSDIR\Quorvel-keeper.exe" "${KEEPER_EXE}"
     ${If} ${RunningX64}
         File "/oname=$PLUGINSDIR\Quorvel-probe64.exe" "${PROBE64_EXE}"
     ${EndIf}
@@ -640,10 +654,12 @@ Function WriteSettings
 FunctionEnd
 
 ; --- the installation ---------------------------------------------------------------------------
-; Stops a running keeper of this folder, and its watcher, before their files are replaced.
+; Stops a running keeper of this folder, and its watcher, before their files are replaced. The
+; installer's own keeper does it, naming the folder: the copy in the folder may have been replaced
+; by anyone who can write there, and the installer may run as an administrator.
 Function StopKeeper
     ${If} ${FileExists} "$INSTDIR\Quorvel-keeper.exe"
-        nsExec::ExecToStack '"$INSTDIR\Quorvel-keeper.exe" --stop'
+        nsExec::ExecToStack '"$PLUGINSDIR\Quorvel-keeper.exe" "--folder=$INSTDIR" --stop'
         Pop $R0
         Pop $R1
         ${Log} "$(KeeperStop)"
@@ -673,6 +689,78 @@ Function InstallPrograms
     !insertmacro InstallProgram "${README_TXT}" "README.txt"
 FunctionEnd
 
+Function WriteUninstallerFile
+    ClearErrors
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+    ${If} ${Errors}
+        ${Fail} ${EXIT_FAILED} "$(CannotWriteUninstaller)"
+    ${EndIf}
+FunctionEnd
+
+; --- an all-users install -----------------------------------------------------------------------
+; The lines of the step's output $R1 that are not "protected ..." into $ProtectError, "; "
+; between them.
+Function ReadProtectError
+    StrCpy $ProtectError ""
+    StrCpy $R0 $R1
+    ${DoUntil} $R0 == ""
+        Call NextLine
+        StrCpy $R2 $R1 -1
+        StrCpy $R3 $R1 1 -1
+        ${IfThen} $R3 == "$\r" ${|} StrCpy $R1 $R2 ${|}
+        StrCpy $R3 $R1 10
+        ${If} $R1 != ""
+        ${AndIf} $R3 != "protected "
+            ${IfThen} $ProtectError != "" ${|} StrCpy $ProtectError "$ProtectError; " ${|}
+            StrCpy $ProtectError "$ProtectError$R1"
+        ${EndIf}
+    ${Loop}
+FunctionEnd
+
+; On an all-users install, upgrade or repair: the programs, the uninstaller and the README get
+; permissions only administrators may change, from the installer's own copy of the keeper (the
+; folder's could have been replaced by anyone who writes there). $Protected 1 when they did.
+Function ProtectPrograms
+    StrCpy $Protected 0
+    StrCpy $SafetyNote ""
+    ${IfThen} $AllUsers != 1 ${|} Return ${|}
+    nsExec::ExecToStack '"$PLUGINSDIR\Quorvel-keeper.exe" --protect-programs "$INSTDIR"'
+    Pop $R0
+    Pop $R1
+    ${If} $R0 == 0
+        StrCpy $Protected 1
+        ; Written again over their protected selves (which keep their permissions): what anyone
+        ; who writes the folder put in their place before they were protected is gone.
+        Call InstallPrograms
+        Call WriteUninstallerFile
+        ${Log} "$(ProgramsProtected)"
+        StrCpy $SafetyNote "$(ProtectedNote)"
+        Return
+    ${EndIf}
+    Push $R0
+    Call ReadProtectError
+    Pop $R0
+    ${IfThen} $ProtectError == "" ${|} StrCpy $ProtectError "status $R0" ${|}
+    ${Log} "$(NotProtected)"
+    StrCpy $SafetyNote "$(NotProtectedNote)"
+FunctionEnd
+
+; The keeper at every login, in the folder, with the watcher's loop argument: the current
+; user's, or every user's when the programs are protected. An administrator's install whose
+; programs could not be protected gets none (the administrator's own login would run what any
+; user may change), and one of an earlier install goes.
+Function CreateStartupShortcut
+    ${If} $AllUsers == 1
+    ${AndIf} $Protected != 1
+        Delete "$SMSTARTUP\${SHORTCUT}"
+        ${Log} "$(NoShortcutLine)"
+        Return
+    ${EndIf}
+    CreateShortCut "$SMSTARTUP\${SHORTCUT}" "$INSTDIR\Quorvel-keeper.exe" "x" \
+        "$INSTDIR\Quorvel.exe" 0 SW_SHOWNORMAL "" "Quorvel"
+    ${Log} "$(ShortcutLine)"
+FunctionEnd
+
 Section "Quorvel" SecMain
     SectionIn RO
     ${Log} "$(FolderLine)"
@@ -697,19 +785,12 @@ Section "Quorvel" SecMain
     ${AndIf} $PreviousBuild != $Build
         ${Log} "$(BuildSwitched)"
     ${EndIf}
-    ClearErrors
-    WriteUninstaller "$INSTDIR\uninstall.exe"
-    ${If} ${Errors}
-        ${Fail} ${EXIT_FAILED} "$(CannotWriteUninstaller)"
-    ${EndIf}
+    Call WriteUninstallerFile
     ${Log} "$(ProgramsInstalled)"
+    Call ProtectPrograms
 
     Call WriteSettings
-
-    ; The keeper at every login, in the folder, with the watcher's loop argument.
-    CreateShortCut "$SMSTARTUP\${SHORTCUT}" "$INSTDIR\Quorvel-keeper.exe" "x" \
-        "$INSTDIR\Quorvel.exe" 0 SW_SHOWNORMAL "" "Quorvel"
-    ${Log} "$(ShortcutLine)"
+    Call CreateStartupShortcut
 
     ${GetSize} "$INSTDIR" "/M=Quorvel*.exe /S=0K /G=0" $R0 $R1 $R2
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "$(EntryName)"
@@ -728,7 +809,9 @@ Section "Quorvel" SecMain
     WriteRegExpandStr HKLM "SYSTEM\CurrentControlSet\Services\EventLog\Application\Quorvel" "EventMessageFile" "$INSTDIR\Quorvel-keeper.exe"
     WriteRegDWORD HKLM "SYSTEM\CurrentControlSet\Services\EventLog\Application\Quorvel" "TypesSupported" 7
 
+    ; Not an administrator's keeper from programs anyone may change.
     ${If} $NoStart != 1
+    ${AndIf} $Protected == $AllUsers
         Exec '"$INSTDIR\Quorvel-keeper.exe" x'
         ${Log} "$(KeeperStarted)"
     ${EndIf}
@@ -739,9 +822,18 @@ SectionEnd
 
 ; --- the uninstaller ----------------------------------------------------------------------------
 Function un.onInit
-    ; The machine's entry when it names this folder, else the user's.
+    ; The machine's entry when it names this folder, else the user's. An all-users install is
+    ; removed by an administrator only: its programs and its entry are the administrators' to
+    ; change, and a user's attempt would leave it half removed.
     ReadRegStr $R0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $R0 == $INSTDIR
+        UserInfo::GetAccountType
+        Pop $R1
+        ${If} $R1 != "Admin"
+            MessageBox MB_ICONSTOP|MB_OK "$(UninstallAsAdmin)" /SD IDOK
+            SetErrorLevel ${EXIT_FAILED}
+            Quit
+        ${EndIf}
         SetShellVarContext all
     ${Else}
         SetShellVarContext current
