@@ -48,7 +48,7 @@ KeeperCommand parseCommand(const std::vector<std::string>& arguments) {
             command.error = "--protect-programs takes one argument, the folder";
         } else {
             command.kind = KeeperCommand::Kind::ProtectPrograms;
-            command.folder = arguments[1];
+            command.protectedFolder = arguments[1];
         }
         return command;
     } else if (first == "--version") {

@@ -33,7 +33,7 @@ struct KeeperCommand {
     } kind = Kind::Keep;
     std::vector<std::string> watcherArguments;  // Keep
     bool json = false;                          // Status
-    std::string folder;                         // ProtectPrograms
+    std::string protectedFolder;                // ProtectPrograms
     std::string error;                          // Invalid
     std::string folder;  // given with --folder; empty: the keeper's own folder
 };

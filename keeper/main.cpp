@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
                 return keeper::reportStatus(folder, {kWatcherFileName, "Tesk.exe", kLockFileName},
                                             command.json, std::cout);
             case keeper::KeeperCommand::Kind::ProtectPrograms:
-                return keeper::protectPrograms(command.folder, std::cout, std::cerr);
+                return keeper::protectPrograms(command.protectedFolder, std::cout, std::cerr);
             case keeper::KeeperCommand::Kind::Keep:
                 return keep(folder, command.watcherArguments);
         }

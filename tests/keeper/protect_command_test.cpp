@@ -34,7 +34,7 @@ TEST(ProtectProgramsCommandLine, TakesExactlyOneFolder) {
         const KeeperCommand command = parseCommandLine(c.arguments);
         const std::string line = ::testing::PrintToString(c.arguments);
         EXPECT_EQ(command.kind, c.kind) << line;
-        EXPECT_EQ(command.folder, c.folder) << line;
+        EXPECT_EQ(command.protectedFolder, c.folder) << line;
         if (c.kind == Kind::Invalid) {
             EXPECT_EQ(command.error, "--protect-programs takes one argument, the folder") << line;
         }

@@ -28,6 +28,7 @@ if(x11_window_system)
             x11_picture_files_test.cpp
             x11_text_test.cpp
             x11_window_system_test.cpp
-        LIBRARIES quorvel_x11_window_system quorvel_x11_test_display)
+        LIBRARIES quorvel_x11_window_system quorvel_x11_test_display
+        LABELS unit x11)
     quorvel_place_x11_module(quorvel_x11_tests)
 endif()

@@ -2,13 +2,19 @@
 # real X server and the real program's window over its first tick.
 # Included from this folder's CMakeLists.txt.
 
+get_property(x11_window_system GLOBAL PROPERTY QUORVEL_X11_WINDOW_SYSTEM)
+set(startup_window_labels unit)
+if(x11_window_system)
+    # Its screen tests draw on a real X server.
+    list(APPEND startup_window_labels x11)
+endif()
 quorvel_add_test(quorvel_startup_window_tests
     SOURCES startup_window_layout_test.cpp
-    LIBRARIES quorvel_watcher quorvel_resources)
+    LIBRARIES quorvel_watcher quorvel_resources
+    LABELS ${startup_window_labels})
 target_compile_definitions(quorvel_startup_window_tests PRIVATE
     QUORVEL_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/watcher/resources")
 
-get_property(x11_window_system GLOBAL PROPERTY QUORVEL_X11_WINDOW_SYSTEM)
 if(x11_window_system)
     target_sources(quorvel_startup_window_tests PRIVATE startup_window_screen_test.cpp)
     target_link_libraries(quorvel_startup_window_tests PRIVATE quorvel_x11_test_display)
@@ -16,7 +22,8 @@ if(x11_window_system)
 
     quorvel_add_test(quorvel_startup_window_process_tests
         SOURCES startup_window_process_test.cpp
-        LIBRARIES quorvel_x11_test_display quorvel_simtrace)
+        LIBRARIES quorvel_x11_test_display quorvel_simtrace
+        LABELS process x11)
     target_include_directories(quorvel_startup_window_process_tests PRIVATE
         ${PROJECT_SOURCE_DIR}/tests/support)
     target_compile_definitions(quorvel_startup_window_process_tests PRIVATE
