@@ -124,8 +124,8 @@ std::optional<Answer> CapabilityTable::followLiveValue(std::uint16_t cap) {
 Answer answerCapability(CapabilityTable& table, std::uint16_t msg, TW_CAPABILITY& request) {
     CapabilityResult result;
     if (msg == MSG_SET) {
-        const auto sent = decodeContainer(
-            request.ConType, copyFromGlobalMemory(request.ConType, request.hContainer));
+        const auto sent = decodeContainer(request.ConType,
+                                          readSentContainer(request.ConType, request.hContainer));
         if (!sent) {
             return Answer::refused(Refusal::BadValue);
         }
