@@ -1,5 +1,6 @@
 #include "source/capability_table.h"
 
+#include "source/container_check.h"
 #include "source/container_codec.h"
 
 namespace twain_source {
@@ -67,9 +68,15 @@ CapabilityResult CapabilityTable::set(std::uint16_t cap, const CapabilityValue& 
     if (value == values_.end()) {
         return refused(supports(cap) ? Refusal::BadValue : Refusal::UnsupportedCapability);
     }
+    const CapabilityValue& held = value->second;
+    if (!fitsCapability(held, sent)) {
+        return refused(Refusal::BadValue);
+    }
     if (sent.conType == TWON_ONEVALUE) {
-        return setCurrentItem(value->second, sent.items.front()) ? CapabilityResult{}
-                                                                 : refused(Refusal::BadValue);
+        const std::uint32_t item = sent.items.front();
+        const bool taken = (held.conType != TWON_RANGE || onRangeStep(held, item)) &&
+                           setCurrentItem(value->second, item);
+        return taken ? CapabilityResult{} : refused(Refusal::BadValue);
     }
     value->second = sent;
     return {};
