@@ -65,7 +65,7 @@ SaneDataSource::~SaneDataSource() = default;
 // The identity of the device; the manager keeps the Id it assigned.
 std::optional<TW_IDENTITY> SaneDataSource::identity() {
     if (!identity_) {
-        if (!chooseDevice()) {
+        if (!device_ && !chooseDevice()) {
             return std::nullopt;
         }
         identity_ = twain_source::sourceIdentity(deviceNames(*device_));

@@ -15,6 +15,7 @@ enum class Refusal {
     OutOfSequence,          // not in the state the call needs
     UnknownCall,            // a triplet the source does not take
     NoSource,               // nothing to present or open
+    AlreadyOpen,            // MSG_OPENDS of a source another program holds open
     UnsupportedCapability,  // a capability the source does not have
     ReadOnlyCapability,     // a change of a capability that only reports
     BadValue,               // a value or container the capability does not take
@@ -34,6 +35,8 @@ constexpr std::uint16_t conditionCodeOf(Refusal refusal) {
             return twain::TWCC_BADPROTOCOL;
         case Refusal::NoSource:
             return twain::TWCC_NODS;
+        case Refusal::AlreadyOpen:
+            return twain::TWCC_MAXCONNECTIONS;
         case Refusal::UnsupportedCapability:
             return twain::TWCC_CAPUNSUPPORTED;
         case Refusal::ReadOnlyCapability:

@@ -72,7 +72,7 @@ Answer DataSource::describe(TW_IDENTITY& identity) {
 
 Answer DataSource::open() {
     if (open_) {
-        return Answer::refused(Refusal::OutOfSequence);
+        return Answer::refused(Refusal::AlreadyOpen);
     }
     const Answer opened = device_.open();
     open_ = opened.succeeded();

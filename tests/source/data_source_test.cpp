@@ -81,7 +81,8 @@ TEST_F(Dispatch, KeepsTheOrderOfOpeningAndClosing) {
     device_.opens = true;
     ASSERT_EQ(identityCall(MSG_OPENDS), TWRC_SUCCESS);
     EXPECT_EQ(identityCall(MSG_OPENDS), TWRC_FAILURE);
-    EXPECT_EQ(conditionCode(), TWCC_SEQERROR);
+    EXPECT_EQ(conditionCode(), TWCC_MAXCONNECTIONS) << "a source serves one program at a time";
+    EXPECT_TRUE(source_.isOpen());
     EXPECT_EQ(identityCall(MSG_CLOSEDS), TWRC_SUCCESS);
     EXPECT_FALSE(source_.isOpen());
 }

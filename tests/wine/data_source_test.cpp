@@ -137,7 +137,7 @@ TEST_F(DataSourceTest, CallsOutOfSequenceFailWithASequenceErrorThatTheStatusRepo
 
     ASSERT_EQ(open(), TWRC_SUCCESS);
     EXPECT_EQ(open(), TWRC_FAILURE) << "opened twice";
-    EXPECT_EQ(conditionCode(), TWCC_SEQERROR);
+    EXPECT_EQ(conditionCode(), TWCC_MAXCONNECTIONS) << "it serves one program at a time";
     EXPECT_EQ(close(), TWRC_SUCCESS);
     EXPECT_EQ(feederLoaded(), -1) << "a capability after the source was closed";
 }
