@@ -1,5 +1,6 @@
 #include "sane/sane_data_source.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -74,8 +75,8 @@ std::optional<TW_IDENTITY> SaneDataSource::identity() {
 }
 
 // 1. the device; 2. sane_init; 3. sane_open; 4. its sensor and capabilities.
-Answer SaneDataSource::open() {
-    if (!device_ && !chooseDevice()) {
+Answer SaneDataSource::open(const TW_IDENTITY& asked) {
+    if (!device_ && !takeListedDevice(asked) && !chooseDevice()) {
         return Answer::refused(Refusal::NoSource);
     }
     if (device_->name.empty()) {
@@ -153,6 +154,30 @@ bool SaneDataSource::chooseDevice() {
         return false;
     }
     return chooseDefaultDevice();
+}
+
+// The default file, opened by the identity it presented when listed: that device, or the
+// device-less entry. A named copy knows its device from its name; an identity the manager did
+// not take from a listing of this bridge (another family, no name) says nothing.
+bool SaneDataSource::takeListedDevice(const TW_IDENTITY& asked) {
+    if (decodeFileName(std::filesystem::path(filePath_).filename().string()) ||
+        std::string(asked.ProductFamily, ::strnlen(asked.ProductFamily, kStr32Size)) != "SANE") {
+        return false;
+    }
+    const std::string name(asked.Version.Info, ::strnlen(asked.Version.Info, kStr32Size));
+    const std::string vendor(asked.Manufacturer, ::strnlen(asked.Manufacturer, kStr32Size));
+    const DeviceInfo noDevice{"", "SANE", kNoDeviceModel};
+    if (name.empty()) {
+        if (std::string(asked.ProductName, ::strnlen(asked.ProductName, kStr32Size)) !=
+            productName(noDevice)) {
+            return false;
+        }
+        device_ = noDevice;
+    } else {
+        device_ = DeviceInfo{name, vendor, ""};
+    }
+    identity_ = asked;
+    return true;
 }
 
 // The first device with a paper sensor, else the first device.

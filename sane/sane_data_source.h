@@ -18,6 +18,11 @@
 // with TWCC_CHECKDEVICEONLINE, so a client sees no paper instead of what it saw before; the next
 // MSG_OPENDS tries the device again. When SANE lists no device at all, the default file presents
 // "No SANE device", which is always off-line.
+//
+// A manager may unload the library between listing and opening (the Working Group's does), so
+// the default file opens the device its identity named when it was listed (the SANE name in
+// Version.Info) without a new scan: unplugged, that device opens off-line, never another device
+// in its place; listed as "no device", it opens off-line whatever has come since.
 
 #include <cstdint>
 #include <memory>
@@ -41,7 +46,7 @@ class SaneDataSource : public twain_source::SourceDevice {
     SaneDataSource& operator=(const SaneDataSource&) = delete;
 
     std::optional<twain::TW_IDENTITY> identity() override;
-    twain_source::Answer open() override;
+    twain_source::Answer open(const twain::TW_IDENTITY& asked) override;
     twain_source::Answer close() override;
     twain_source::Answer call(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
                               void* data) override;
@@ -51,6 +56,7 @@ class SaneDataSource : public twain_source::SourceDevice {
     void markReadOnly();
 
     bool chooseDevice();
+    bool takeListedDevice(const twain::TW_IDENTITY& asked);
     bool chooseDefaultDevice();
     std::optional<std::uint32_t> readSensor(const std::string& sensor,
                                             std::uint16_t& conditionCode);

@@ -50,7 +50,7 @@ Answer DataSource::identityCall(std::uint16_t msg, TW_IDENTITY& identity) {
         case MSG_GET:
             return describe(identity);
         case MSG_OPENDS:
-            return open();
+            return open(identity);
         case MSG_CLOSEDS:
             return close();
         default:
@@ -70,11 +70,11 @@ Answer DataSource::describe(TW_IDENTITY& identity) {
     return Answer::success();
 }
 
-Answer DataSource::open() {
+Answer DataSource::open(const TW_IDENTITY& asked) {
     if (open_) {
         return Answer::refused(Refusal::AlreadyOpen);
     }
-    const Answer opened = device_.open();
+    const Answer opened = device_.open(asked);
     open_ = opened.succeeded();
     return opened;
 }

@@ -23,7 +23,7 @@ class DataSource {
     Answer answer(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg, void* data);
     Answer identityCall(std::uint16_t msg, twain::TW_IDENTITY& identity);
     Answer describe(twain::TW_IDENTITY& identity);
-    Answer open();
+    Answer open(const twain::TW_IDENTITY& asked);
     Answer close();
     Answer status(void* data);
 

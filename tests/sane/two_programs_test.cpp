@@ -3,7 +3,6 @@
 // MSG_OPENDS reach the source the first holds open. The first keeps its device; the second is
 // told the source serves another.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "fake_sane.h"
+#include "loaded_bridge.h"
 #include "twain/twain_constants.h"
 #include "twain/twain_records.h"
 
@@ -20,48 +20,7 @@ using namespace twain;
 using testing_support::FakeSane;
 using testing_support::kSheetFeeder;
 using testing_support::kSheetFeederName;
-
-using DsEntry = std::uint16_t (*)(TW_IDENTITY*, std::uint32_t, std::uint16_t, std::uint16_t, void*);
-
-// The bridge loaded as a manager loads it, and its entry called on behalf of one program.
-class LoadedBridge {
-  public:
-    explicit LoadedBridge(const std::string& path)
-        : library_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)),
-          entry_(library_ != nullptr ? reinterpret_cast<DsEntry>(::dlsym(library_, "DS_Entry"))
-                                     : nullptr) {}
-    ~LoadedBridge() {
-        if (library_ != nullptr) {
-            ::dlclose(library_);
-        }
-    }
-    LoadedBridge(const LoadedBridge&) = delete;
-    LoadedBridge& operator=(const LoadedBridge&) = delete;
-
-    bool loaded() const { return entry_ != nullptr; }
-    std::uint16_t identity(TW_IDENTITY& program, std::uint16_t msg, TW_IDENTITY& source) {
-        return entry_(&program, DG_CONTROL, DAT_IDENTITY, msg, &source);
-    }
-    std::uint16_t conditionCode(TW_IDENTITY& program) {
-        TW_STATUS status{};
-        entry_(&program, DG_CONTROL, DAT_STATUS, MSG_GET, &status);
-        return status.ConditionCode;
-    }
-    // CAP_FEEDERLOADED's item, or -1 when the read fails.
-    int feederLoaded(TW_IDENTITY& program) {
-        TW_CAPABILITY request{CAP_FEEDERLOADED, TWON_DONTCARE16, nullptr};
-        if (entry_(&program, DG_CONTROL, DAT_CAPABILITY, MSG_GET, &request) != TWRC_SUCCESS) {
-            return -1;
-        }
-        const int item = static_cast<const std::uint8_t*>(request.hContainer)[2];
-        std::free(request.hContainer);
-        return item;
-    }
-
-  private:
-    void* library_;
-    DsEntry entry_;
-};
+using testing_support::LoadedBridge;
 
 TW_IDENTITY program(std::uint32_t id) {
     TW_IDENTITY identity{};

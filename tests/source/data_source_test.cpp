@@ -22,7 +22,9 @@ class TestDevice : public SourceDevice {
         }
         return sourceIdentity({"Test Source", "Lorvane", "Tests", 1, 0, ""});
     }
-    Answer open() override { return opens ? Answer::success() : Answer::failed(TWCC_DENIED); }
+    Answer open(const TW_IDENTITY&) override {
+        return opens ? Answer::success() : Answer::failed(TWCC_DENIED);
+    }
     Answer close() override { return Answer::success(); }
     Answer call(std::uint32_t, std::uint16_t dat, std::uint16_t, void*) override {
         if (dat == DAT_CAPABILITY) {
