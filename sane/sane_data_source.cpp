@@ -98,6 +98,14 @@ Answer SaneDataSource::open(const TW_IDENTITY& asked) {
                                {TWTY_BOOL, [this, name = *sensor](std::uint16_t& conditionCode) {
                                     return readSensor(name, conditionCode);
                                 }});
+        // On-line while the sensor answers: a device unplugged while open goes off-line.
+        capabilities_->setLive(
+            CAP_DEVICEONLINE,
+            {TWTY_BOOL, [this, name = *sensor](std::uint16_t&) {
+                 bool loaded = false;
+                 const SANE_Status read = saneDevice_->readSensor(name, loaded);
+                 return std::optional<std::uint32_t>(read == SANE_STATUS_GOOD ? 1u : 0u);
+             }});
     }
     markReadOnly();
     library_ = std::move(library);

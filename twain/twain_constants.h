@@ -108,6 +108,7 @@ inline constexpr std::uint16_t CAP_FEEDERLOADED = 0x1003;
 inline constexpr std::uint16_t CAP_AUTOFEED = 0x1007;
 inline constexpr std::uint16_t CAP_INDICATORS = 0x100B;
 inline constexpr std::uint16_t CAP_PAPERDETECTABLE = 0x100D;
+inline constexpr std::uint16_t CAP_SUPPORTEDCAPS = 0x1005;
 inline constexpr std::uint16_t CAP_DEVICEONLINE = 0x100F;
 inline constexpr std::uint16_t CAP_AUTOSCAN = 0x1010;
 inline constexpr std::uint16_t CAP_DUPLEX = 0x1012;

@@ -33,6 +33,10 @@ class LoadedBridge {
     LoadedBridge& operator=(const LoadedBridge&) = delete;
 
     bool loaded() const { return entry_ != nullptr; }
+    std::uint16_t call(twain::TW_IDENTITY& program, std::uint32_t dg, std::uint16_t dat,
+                       std::uint16_t msg, void* data) {
+        return entry_(&program, dg, dat, msg, data);
+    }
     std::uint16_t identity(twain::TW_IDENTITY& program, std::uint16_t msg,
                            twain::TW_IDENTITY& source) {
         return entry_(&program, twain::DG_CONTROL, twain::DAT_IDENTITY, msg, &source);
