@@ -22,8 +22,9 @@ using twain_source::Refusal;
 constexpr const char* kNoDeviceModel = "no device";
 
 // Capabilities a client can read but not change.
-constexpr std::uint16_t kReadOnly[] = {CAP_FEEDERLOADED, CAP_PAPERDETECTABLE, CAP_DEVICEONLINE,
-                                       CAP_UICONTROLLABLE, CAP_QUORVEL_SANESENSOR};
+constexpr std::uint16_t kReadOnly[] = {
+    CAP_FEEDERLOADED,       CAP_PAPERDETECTABLE, CAP_DEVICEONLINE,   CAP_UICONTROLLABLE,
+    CAP_QUORVEL_SANESENSOR, ICAP_PHYSICALWIDTH,  ICAP_PHYSICALHEIGHT};
 
 // Copies named after devices beside the default file.
 bool hasDeviceCopiesBeside(const std::filesystem::path& file) {
@@ -148,7 +149,27 @@ Answer SaneDataSource::call(std::uint32_t dg, std::uint16_t dat, std::uint16_t m
         return twain_source::answerCapability(*capabilities_, msg,
                                               *static_cast<TW_CAPABILITY*>(data));
     }
+    if (dg == DG_IMAGE && dat == DAT_IMAGELAYOUT) {
+        return imageLayout(msg, *static_cast<TW_IMAGELAYOUT*>(data));
+    }
     return Answer::refused(Refusal::UnknownCall);
+}
+
+// The whole scan area, from the physical size; it cannot be changed, as nothing is scanned.
+Answer SaneDataSource::imageLayout(std::uint16_t msg, TW_IMAGELAYOUT& layout) {
+    if (msg != MSG_GET && msg != MSG_GETDEFAULT && msg != MSG_RESET) {
+        return Answer::refused(Refusal::UnknownCall);
+    }
+    const auto* width = capabilities_->current(ICAP_PHYSICALWIDTH);
+    const auto* height = capabilities_->current(ICAP_PHYSICALHEIGHT);
+    if (width == nullptr || height == nullptr) {
+        return Answer::failed(TWCC_CHECKDEVICEONLINE);  // off-line: no scan area known
+    }
+    layout = TW_IMAGELAYOUT{};
+    std::memcpy(&layout.Frame.Right, &width->items.front(), sizeof layout.Frame.Right);
+    std::memcpy(&layout.Frame.Bottom, &height->items.front(), sizeof layout.Frame.Bottom);
+    layout.DocumentNumber = layout.PageNumber = layout.FrameNumber = 1;
+    return Answer::success();
 }
 
 // The file's own name names the device; the default file scans.

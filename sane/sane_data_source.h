@@ -54,6 +54,7 @@ class SaneDataSource : public twain_source::SourceDevice {
   private:
     twain_source::Answer openOffline(const std::string& what, SANE_Status status);
     void markReadOnly();
+    twain_source::Answer imageLayout(std::uint16_t msg, twain::TW_IMAGELAYOUT& layout);
 
     bool chooseDevice();
     bool takeListedDevice(const twain::TW_IDENTITY& asked);

@@ -6,6 +6,7 @@
 // other call of the open source passed to its device. Nothing thrown crosses into the manager.
 
 #include <cstdint>
+#include <optional>
 
 #include "source/source_device.h"
 
@@ -26,6 +27,8 @@ class DataSource {
     Answer open(const twain::TW_IDENTITY& asked);
     Answer close();
     Answer status(void* data);
+    std::optional<Answer> answerScanCall(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
+                                         void* data);
 
     SourceDevice& device_;
     bool open_ = false;

@@ -94,7 +94,7 @@ TEST_F(Dispatch, AnswersWhatItAnswersItselfAndNothingThrownCrossesIntoTheManager
     alignas(8) unsigned char data[sizeof(TW_IDENTITY)] = {};
     EXPECT_EQ(source_.call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, data), TWRC_NOTDSEVENT);
     EXPECT_EQ(source_.call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, data), TWRC_FAILURE);
-    EXPECT_EQ(conditionCode(), TWCC_BADPROTOCOL);
+    EXPECT_EQ(conditionCode(), TWCC_CAPUNSUPPORTED) << "it cannot scan";
     EXPECT_EQ(source_.call(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, data), TWRC_FAILURE);
     EXPECT_EQ(conditionCode(), TWCC_BADPROTOCOL);
     EXPECT_EQ(source_.call(DG_CONTROL, DAT_CAPABILITY, MSG_GET, data), TWRC_FAILURE);
