@@ -184,6 +184,14 @@ std::string productName(const DeviceInfo& info) {
     return cut(both.empty() ? info.name : both);
 }
 
+std::string productNameWithDevice(const DeviceInfo& info) {
+    const std::string suffix = " (" + info.name + ")";
+    if (suffix.size() >= kLongestText) {
+        return cut(info.name);
+    }
+    return productName(info).substr(0, kLongestText - suffix.size()) + suffix;
+}
+
 twain_source::SourceNames deviceNames(const DeviceInfo& info) {
     twain_source::SourceNames names;
     names.productName = productName(info);

@@ -38,6 +38,20 @@ bool hasDeviceCopiesBeside(const std::filesystem::path& file) {
     return false;
 }
 
+// Copies beside `file` that present a device of the same vendor and model, `file` included.
+int copiesOfTheSameModel(const std::filesystem::path& file, const DeviceFileName& named) {
+    int copies = 0;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(file.parent_path(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const auto other = decodeFileName(entries->path().filename().string());
+        if (other && other->vendor == named.vendor && other->model == named.model) {
+            ++copies;
+        }
+    }
+    return copies;
+}
+
 }  // namespace
 
 std::uint16_t conditionCodeOf(SANE_Status status) {
@@ -70,7 +84,11 @@ std::optional<TW_IDENTITY> SaneDataSource::identity() {
         if (!device_ && !chooseDevice()) {
             return std::nullopt;
         }
-        identity_ = twain_source::sourceIdentity(deviceNames(*device_));
+        twain_source::SourceNames names = deviceNames(*device_);
+        if (hasNamesake_) {
+            names.productName = productNameWithDevice(*device_);
+        }
+        identity_ = twain_source::sourceIdentity(names);
     }
     return identity_;
 }
@@ -177,6 +195,7 @@ bool SaneDataSource::chooseDevice() {
     const std::filesystem::path file(filePath_);
     if (const auto named = decodeFileName(file.filename().string())) {
         device_ = DeviceInfo{named->device, named->vendor, named->model};
+        hasNamesake_ = copiesOfTheSameModel(file, *named) > 1;
         return true;
     }
     if (hasDeviceCopiesBeside(file)) {

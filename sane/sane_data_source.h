@@ -6,7 +6,8 @@
 // Which device: the one its own file name names (device_file_name.h), so that listing needs no
 // SANE call at all; the default file (quorvel-sane.ds) scans for the first device with a paper
 // sensor, else the first, and stands back (its identity fails, so the manager lists nothing for
-// it) while copies named after devices lie beside it.
+// it) while copies named after devices lie beside it. Copies of two devices of one vendor and
+// model add the SANE device name to their ProductName, so that opening by name reaches each.
 //
 // MSG_OPENDS is sane_init and sane_open of that device, MSG_CLOSEDS sane_close and sane_exit, so
 // the device is held only between the two. The source layer (source/) dispatches the calls and
@@ -64,6 +65,7 @@ class SaneDataSource : public twain_source::SourceDevice {
 
     const std::string filePath_;
     std::optional<DeviceInfo> device_;  // the device presented, once known
+    bool hasNamesake_ = false;          // another copy beside presents the same vendor and model
     std::optional<twain::TW_IDENTITY> identity_;
     std::unique_ptr<SaneLibrary> library_;  // both only while open and on-line
     std::unique_ptr<SaneDevice> saneDevice_;
