@@ -228,8 +228,14 @@ bool SaneDataSource::takeListedDevice(const TW_IDENTITY& asked) {
     return true;
 }
 
-// The first device with a paper sensor, else the first device.
+// The first device with a paper sensor, else the first device. A device scan takes seconds over
+// SANE's stock configuration, so the library makes one at most while it is loaded: a scan that
+// failed is not tried again until the manager loads the library anew.
 bool SaneDataSource::chooseDefaultDevice() {
+    if (scanned_) {
+        return false;
+    }
+    scanned_ = true;
     SaneLibrary library;
     std::vector<DeviceInfo> devices;
     const SANE_Status status =

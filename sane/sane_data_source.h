@@ -65,6 +65,7 @@ class SaneDataSource : public twain_source::SourceDevice {
 
     const std::string filePath_;
     std::optional<DeviceInfo> device_;  // the device presented, once known
+    bool scanned_ = false;              // the default file's one device scan was made
     bool hasNamesake_ = false;          // another copy beside presents the same vendor and model
     std::optional<twain::TW_IDENTITY> identity_;
     std::unique_ptr<SaneLibrary> library_;  // both only while open and on-line
