@@ -131,6 +131,36 @@ std::optional<CapabilityValue> resolutions(const SaneDevice& device) {
     return std::nullopt;
 }
 
+// A TW_FIX32's raw bits for a length in inches.
+std::uint32_t fix32Inches(double inches) {
+    const auto fixed = static_cast<std::int32_t>(inches * 65536.0 + 0.5);
+    return fix32Bits(fixed, SANE_TYPE_FIXED);
+}
+
+// The largest value of a length option in millimetres (the scan area's bottom-right corner).
+std::optional<double> largestMillimetres(const SaneDevice& device, const char* name) {
+    for (const SANE_Value_Type type : {SANE_TYPE_FIXED, SANE_TYPE_INT}) {
+        const auto index = device.findOption(name, type);
+        const SANE_Option_Descriptor* option = index ? device.descriptor(*index) : nullptr;
+        if (option == nullptr || option->unit != SANE_UNIT_MM ||
+            option->constraint_type != SANE_CONSTRAINT_RANGE) {
+            continue;
+        }
+        const SANE_Word max = option->constraint.range->max;
+        return type == SANE_TYPE_FIXED ? SANE_UNFIX(max) : static_cast<double>(max);
+    }
+    return std::nullopt;
+}
+
+// ICAP_PHYSICALWIDTH and ICAP_PHYSICALHEIGHT from the scan area; a letter page when the
+// backend does not say.
+std::pair<std::uint32_t, std::uint32_t> physicalSize(const SaneDevice& device) {
+    constexpr double kMillimetresPerInch = 25.4;
+    const double width = largestMillimetres(device, "br-x").value_or(8.5 * kMillimetresPerInch);
+    const double height = largestMillimetres(device, "br-y").value_or(11.0 * kMillimetresPerInch);
+    return {fix32Inches(width / kMillimetresPerInch), fix32Inches(height / kMillimetresPerInch)};
+}
+
 CapabilityValue boolean(bool value) {
     return twain_source::oneValue(TWTY_BOOL, value ? 1 : 0);
 }
@@ -154,6 +184,14 @@ std::string productName(const DeviceInfo& info) {
     return cut(both.empty() ? info.name : both);
 }
 
+std::string productNameWithDevice(const DeviceInfo& info) {
+    const std::string suffix = " (" + info.name + ")";
+    if (suffix.size() >= kLongestText) {
+        return cut(info.name);
+    }
+    return productName(info).substr(0, kLongestText - suffix.size()) + suffix;
+}
+
 twain_source::SourceNames deviceNames(const DeviceInfo& info) {
     twain_source::SourceNames names;
     names.productName = productName(info);
@@ -174,13 +212,20 @@ std::map<std::uint16_t, CapabilityValue> deviceCapabilities(
     caps[ICAP_UNITS] = enumeration(TWTY_UINT16, {TWUN_INCHES}, 0);
     caps[ICAP_PIXELFLAVOR] = enumeration(TWTY_UINT16, {TWPF_CHOCOLATE}, 0);
     caps[ICAP_PLANARCHUNKY] = enumeration(TWTY_UINT16, {TWPC_CHUNKY}, 0);
-    if (auto types = pixelTypes(device)) {
-        caps[ICAP_PIXELTYPE] = *types;
-    }
-    if (auto resolution = resolutions(device)) {
-        caps[ICAP_XRESOLUTION] = *resolution;
-        caps[ICAP_YRESOLUTION] = *resolution;
-    }
+    // What every source answers, though this one never transfers an image.
+    caps[CAP_XFERCOUNT] = twain_source::oneValue(TWTY_INT16, 0xFFFFu);  // -1: as many as come
+    caps[ICAP_COMPRESSION] = enumeration(TWTY_UINT16, {TWCP_NONE}, 0);
+    caps[ICAP_XFERMECH] = enumeration(TWTY_UINT16, {TWSX_NATIVE}, 0);
+    caps[ICAP_BITORDER] = enumeration(TWTY_UINT16, {TWBO_MSBFIRST}, 0);
+    caps[ICAP_BITDEPTH] = enumeration(TWTY_UINT16, {8}, 0);
+    const auto [width, height] = physicalSize(device);
+    caps[ICAP_PHYSICALWIDTH] = twain_source::oneValue(TWTY_FIX32, width);
+    caps[ICAP_PHYSICALHEIGHT] = twain_source::oneValue(TWTY_FIX32, height);
+    caps[ICAP_PIXELTYPE] = pixelTypes(device).value_or(enumeration(TWTY_UINT16, {TWPT_GRAY}, 0));
+    const auto resolution = resolutions(device).value_or(
+        twain_source::oneValue(TWTY_FIX32, fix32Bits(300, SANE_TYPE_INT)));
+    caps[ICAP_XRESOLUTION] = resolution;
+    caps[ICAP_YRESOLUTION] = resolution;
     if (sensor) {
         caps[CAP_QUORVEL_SANESENSOR] = textBytes(*sensor);
     }

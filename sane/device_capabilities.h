@@ -26,4 +26,8 @@ twain_source::SourceNames deviceNames(const DeviceInfo& info);
 // "VENDOR MODEL", at most 33 bytes: the ProductName of the device's source.
 std::string productName(const DeviceInfo& info);
 
+// "VENDOR MODEL (DEVICE)", the model cut so that the device name stays whole within 33 bytes:
+// the ProductName of a copy whose vendor and model another copy beside it shares.
+std::string productNameWithDevice(const DeviceInfo& info);
+
 }  // namespace quorvel_sane

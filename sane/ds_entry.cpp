@@ -36,12 +36,19 @@ std::string ownFilePath() {
 // library would lose that memory at every load, which is every tick of a watcher whose manager
 // loads its sources anew at each opening. Once loaded, it stays: the next load finds it, and its
 // memory, again. What libsane keeps between sane_exit and sane_init is only that folder's name.
+//
+// It also joins the process's global scope: the manager's local load of this library brought it
+// in locally, and the backends libsane loads then each keep USB handling of their own (an
+// eventfd and a timerfd per backend, and a thread) that sane_exit never ends, some 74
+// descriptors per device scan over SANE's stock configuration. Global, as a program linked with
+// libsane has it, the backends share libsane's and nothing stays open.
 void keepSaneLoaded() {
     Dl_info info{};
     if (::dladdr(reinterpret_cast<void*>(&sane_init), &info) == 0 || info.dli_fname == nullptr) {
         return;
     }
-    if (void* sane = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+    if (void* sane =
+            ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE | RTLD_GLOBAL)) {
         ::dlclose(sane);
     }
 }

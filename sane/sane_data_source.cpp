@@ -1,5 +1,6 @@
 #include "sane/sane_data_source.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -21,8 +22,9 @@ using twain_source::Refusal;
 constexpr const char* kNoDeviceModel = "no device";
 
 // Capabilities a client can read but not change.
-constexpr std::uint16_t kReadOnly[] = {CAP_FEEDERLOADED, CAP_PAPERDETECTABLE, CAP_DEVICEONLINE,
-                                       CAP_UICONTROLLABLE, CAP_QUORVEL_SANESENSOR};
+constexpr std::uint16_t kReadOnly[] = {
+    CAP_FEEDERLOADED,       CAP_PAPERDETECTABLE, CAP_DEVICEONLINE,   CAP_UICONTROLLABLE,
+    CAP_QUORVEL_SANESENSOR, ICAP_PHYSICALWIDTH,  ICAP_PHYSICALHEIGHT};
 
 // Copies named after devices beside the default file.
 bool hasDeviceCopiesBeside(const std::filesystem::path& file) {
@@ -34,6 +36,20 @@ bool hasDeviceCopiesBeside(const std::filesystem::path& file) {
         }
     }
     return false;
+}
+
+// Copies beside `file` that present a device of the same vendor and model, `file` included.
+int copiesOfTheSameModel(const std::filesystem::path& file, const DeviceFileName& named) {
+    int copies = 0;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(file.parent_path(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const auto other = decodeFileName(entries->path().filename().string());
+        if (other && other->vendor == named.vendor && other->model == named.model) {
+            ++copies;
+        }
+    }
+    return copies;
 }
 
 }  // namespace
@@ -65,17 +81,21 @@ SaneDataSource::~SaneDataSource() = default;
 // The identity of the device; the manager keeps the Id it assigned.
 std::optional<TW_IDENTITY> SaneDataSource::identity() {
     if (!identity_) {
-        if (!chooseDevice()) {
+        if (!device_ && !chooseDevice()) {
             return std::nullopt;
         }
-        identity_ = twain_source::sourceIdentity(deviceNames(*device_));
+        twain_source::SourceNames names = deviceNames(*device_);
+        if (hasNamesake_) {
+            names.productName = productNameWithDevice(*device_);
+        }
+        identity_ = twain_source::sourceIdentity(names);
     }
     return identity_;
 }
 
 // 1. the device; 2. sane_init; 3. sane_open; 4. its sensor and capabilities.
-Answer SaneDataSource::open() {
-    if (!device_ && !chooseDevice()) {
+Answer SaneDataSource::open(const TW_IDENTITY& asked) {
+    if (!device_ && !takeListedDevice(asked) && !chooseDevice()) {
         return Answer::refused(Refusal::NoSource);
     }
     if (device_->name.empty()) {
@@ -97,6 +117,14 @@ Answer SaneDataSource::open() {
                                {TWTY_BOOL, [this, name = *sensor](std::uint16_t& conditionCode) {
                                     return readSensor(name, conditionCode);
                                 }});
+        // On-line while the sensor answers: a device unplugged while open goes off-line.
+        capabilities_->setLive(
+            CAP_DEVICEONLINE,
+            {TWTY_BOOL, [this, name = *sensor](std::uint16_t&) {
+                 bool loaded = false;
+                 const SANE_Status read = saneDevice_->readSensor(name, loaded);
+                 return std::optional<std::uint32_t>(read == SANE_STATUS_GOOD ? 1u : 0u);
+             }});
     }
     markReadOnly();
     library_ = std::move(library);
@@ -139,7 +167,27 @@ Answer SaneDataSource::call(std::uint32_t dg, std::uint16_t dat, std::uint16_t m
         return twain_source::answerCapability(*capabilities_, msg,
                                               *static_cast<TW_CAPABILITY*>(data));
     }
+    if (dg == DG_IMAGE && dat == DAT_IMAGELAYOUT) {
+        return imageLayout(msg, *static_cast<TW_IMAGELAYOUT*>(data));
+    }
     return Answer::refused(Refusal::UnknownCall);
+}
+
+// The whole scan area, from the physical size; it cannot be changed, as nothing is scanned.
+Answer SaneDataSource::imageLayout(std::uint16_t msg, TW_IMAGELAYOUT& layout) {
+    if (msg != MSG_GET && msg != MSG_GETDEFAULT && msg != MSG_RESET) {
+        return Answer::refused(Refusal::UnknownCall);
+    }
+    const auto* width = capabilities_->current(ICAP_PHYSICALWIDTH);
+    const auto* height = capabilities_->current(ICAP_PHYSICALHEIGHT);
+    if (width == nullptr || height == nullptr) {
+        return Answer::failed(TWCC_CHECKDEVICEONLINE);  // off-line: no scan area known
+    }
+    layout = TW_IMAGELAYOUT{};
+    std::memcpy(&layout.Frame.Right, &width->items.front(), sizeof layout.Frame.Right);
+    std::memcpy(&layout.Frame.Bottom, &height->items.front(), sizeof layout.Frame.Bottom);
+    layout.DocumentNumber = layout.PageNumber = layout.FrameNumber = 1;
+    return Answer::success();
 }
 
 // The file's own name names the device; the default file scans.
@@ -147,6 +195,7 @@ bool SaneDataSource::chooseDevice() {
     const std::filesystem::path file(filePath_);
     if (const auto named = decodeFileName(file.filename().string())) {
         device_ = DeviceInfo{named->device, named->vendor, named->model};
+        hasNamesake_ = copiesOfTheSameModel(file, *named) > 1;
         return true;
     }
     if (hasDeviceCopiesBeside(file)) {
@@ -155,8 +204,38 @@ bool SaneDataSource::chooseDevice() {
     return chooseDefaultDevice();
 }
 
-// The first device with a paper sensor, else the first device.
+// The default file, opened by the identity it presented when listed: that device, or the
+// device-less entry. A named copy knows its device from its name; an identity the manager did
+// not take from a listing of this bridge (another family, no name) says nothing.
+bool SaneDataSource::takeListedDevice(const TW_IDENTITY& asked) {
+    if (decodeFileName(std::filesystem::path(filePath_).filename().string()) ||
+        std::string(asked.ProductFamily, ::strnlen(asked.ProductFamily, kStr32Size)) != "SANE") {
+        return false;
+    }
+    const std::string name(asked.Version.Info, ::strnlen(asked.Version.Info, kStr32Size));
+    const std::string vendor(asked.Manufacturer, ::strnlen(asked.Manufacturer, kStr32Size));
+    const DeviceInfo noDevice{"", "SANE", kNoDeviceModel};
+    if (name.empty()) {
+        if (std::string(asked.ProductName, ::strnlen(asked.ProductName, kStr32Size)) !=
+            productName(noDevice)) {
+            return false;
+        }
+        device_ = noDevice;
+    } else {
+        device_ = DeviceInfo{name, vendor, ""};
+    }
+    identity_ = asked;
+    return true;
+}
+
+// The first device with a paper sensor, else the first device. A device scan takes seconds over
+// SANE's stock configuration, so the library makes one at most while it is loaded: a scan that
+// failed is not tried again until the manager loads the library anew.
 bool SaneDataSource::chooseDefaultDevice() {
+    if (scanned_) {
+        return false;
+    }
+    scanned_ = true;
     SaneLibrary library;
     std::vector<DeviceInfo> devices;
     const SANE_Status status =

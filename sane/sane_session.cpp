@@ -1,16 +1,34 @@
 #include "sane/sane_session.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace quorvel_sane {
+namespace {
+
+std::mutex usersLock;
+int users = 0;  // SaneLibrary objects alive that initialised SANE or found it initialised
+
+}  // namespace
 
 SaneLibrary::SaneLibrary() {
-    SANE_Int version = 0;
-    status_ = sane_init(&version, nullptr);
+    const std::lock_guard<std::mutex> lock(usersLock);
+    status_ = SANE_STATUS_GOOD;
+    if (users == 0) {
+        SANE_Int version = 0;
+        status_ = sane_init(&version, nullptr);
+    }
+    if (status_ == SANE_STATUS_GOOD) {
+        ++users;
+    }
 }
 
 SaneLibrary::~SaneLibrary() {
-    if (status_ == SANE_STATUS_GOOD) {
+    if (status_ != SANE_STATUS_GOOD) {
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(usersLock);
+    if (--users == 0) {
         sane_exit();
     }
 }

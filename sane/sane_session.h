@@ -23,6 +23,10 @@ struct DeviceInfo {
 // for: the standard "page-loaded" first.
 inline constexpr const char* kSensorNames[] = {"page-loaded", "adf-loaded", "document-loaded"};
 
+// SANE's state is one per process, and several sources in one process may use it at once (two
+// programs, or a listing while another program holds a device open): the first SaneLibrary of
+// this library calls sane_init, the last one gone calls sane_exit, so that no source ends SANE
+// under another's open device.
 class SaneLibrary {
   public:
     SaneLibrary();

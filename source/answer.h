@@ -14,7 +14,9 @@ enum class Refusal {
     NoData,                 // a null record
     OutOfSequence,          // not in the state the call needs
     UnknownCall,            // a triplet the source does not take
+    CannotScan,             // a scan asked of a source that has no images to give
     NoSource,               // nothing to present or open
+    AlreadyOpen,            // MSG_OPENDS of a source another program holds open
     UnsupportedCapability,  // a capability the source does not have
     ReadOnlyCapability,     // a change of a capability that only reports
     BadValue,               // a value or container the capability does not take
@@ -34,7 +36,10 @@ constexpr std::uint16_t conditionCodeOf(Refusal refusal) {
             return twain::TWCC_BADPROTOCOL;
         case Refusal::NoSource:
             return twain::TWCC_NODS;
+        case Refusal::AlreadyOpen:
+            return twain::TWCC_MAXCONNECTIONS;
         case Refusal::UnsupportedCapability:
+        case Refusal::CannotScan:  // as for a capability the source lacks
             return twain::TWCC_CAPUNSUPPORTED;
         case Refusal::ReadOnlyCapability:
             return twain::TWCC_CAPBADOPERATION;

@@ -1,5 +1,6 @@
 #include "source/capability_table.h"
 
+#include "source/container_check.h"
 #include "source/container_codec.h"
 
 namespace twain_source {
@@ -29,7 +30,26 @@ void CapabilityTable::setReadOnly(std::uint16_t cap) {
 }
 
 bool CapabilityTable::supports(std::uint16_t cap) const {
-    return values_.contains(cap) || live_.contains(cap);
+    return cap == CAP_SUPPORTEDCAPS || values_.contains(cap) || live_.contains(cap);
+}
+
+bool CapabilityTable::isReadOnly(std::uint16_t cap) const {
+    return readOnly_.contains(cap) || (cap == CAP_SUPPORTEDCAPS && !configured_.contains(cap));
+}
+
+CapabilityValue CapabilityTable::supportedCaps() const {
+    std::set<std::uint16_t> caps{CAP_SUPPORTEDCAPS};
+    for (const auto& [cap, value] : values_) {
+        caps.insert(cap);
+    }
+    for (const auto& [cap, live] : live_) {
+        caps.insert(cap);
+    }
+    CapabilityValue list;
+    list.conType = TWON_ARRAY;
+    list.itemType = TWTY_UINT16;
+    list.items.assign(caps.begin(), caps.end());
+    return list;
 }
 
 const CapabilityValue* CapabilityTable::current(std::uint16_t cap) const {
@@ -40,6 +60,9 @@ const CapabilityValue* CapabilityTable::current(std::uint16_t cap) const {
 CapabilityResult CapabilityTable::read(std::uint16_t msg, std::uint16_t cap) {
     if (!supports(cap)) {
         return refused(Refusal::UnsupportedCapability);
+    }
+    if (cap == CAP_SUPPORTEDCAPS && !values_.contains(cap)) {
+        return {Answer::success(), supportedCaps()};
     }
     if (const auto failure = followLiveValue(cap)) {
         return {*failure, std::nullopt};
@@ -60,23 +83,29 @@ CapabilityResult CapabilityTable::read(std::uint16_t msg, std::uint16_t cap) {
 }
 
 CapabilityResult CapabilityTable::set(std::uint16_t cap, const CapabilityValue& sent) {
-    if (readOnly_.contains(cap)) {
+    if (isReadOnly(cap)) {
         return refused(Refusal::ReadOnlyCapability);
     }
     const auto value = values_.find(cap);
     if (value == values_.end()) {
         return refused(supports(cap) ? Refusal::BadValue : Refusal::UnsupportedCapability);
     }
+    const CapabilityValue& held = value->second;
+    if (!fitsCapability(held, sent)) {
+        return refused(Refusal::BadValue);
+    }
     if (sent.conType == TWON_ONEVALUE) {
-        return setCurrentItem(value->second, sent.items.front()) ? CapabilityResult{}
-                                                                 : refused(Refusal::BadValue);
+        const std::uint32_t item = sent.items.front();
+        const bool taken = (held.conType != TWON_RANGE || onRangeStep(held, item)) &&
+                           setCurrentItem(value->second, item);
+        return taken ? CapabilityResult{} : refused(Refusal::BadValue);
     }
     value->second = sent;
     return {};
 }
 
 CapabilityResult CapabilityTable::reset(std::uint16_t cap) {
-    if (readOnly_.contains(cap)) {
+    if (isReadOnly(cap)) {
         return refused(Refusal::ReadOnlyCapability);
     }
     const auto setUp = configured_.find(cap);
@@ -92,7 +121,7 @@ CapabilityResult CapabilityTable::querySupport(std::uint16_t cap) const {
         return refused(Refusal::UnsupportedCapability);
     }
     std::uint32_t flags = TWQC_GET | TWQC_GETCURRENT | TWQC_GETDEFAULT;
-    if (!readOnly_.contains(cap)) {
+    if (!isReadOnly(cap)) {
         flags |= TWQC_SET;
         if (configured_.contains(cap)) {
             flags |= TWQC_RESET;
@@ -124,8 +153,8 @@ std::optional<Answer> CapabilityTable::followLiveValue(std::uint16_t cap) {
 Answer answerCapability(CapabilityTable& table, std::uint16_t msg, TW_CAPABILITY& request) {
     CapabilityResult result;
     if (msg == MSG_SET) {
-        const auto sent = decodeContainer(
-            request.ConType, copyFromGlobalMemory(request.ConType, request.hContainer));
+        const auto sent = decodeContainer(request.ConType,
+                                          readSentContainer(request.ConType, request.hContainer));
         if (!sent) {
             return Answer::refused(Refusal::BadValue);
         }

@@ -34,6 +34,8 @@ class CapabilityTable {
     // MSG_SET and MSG_RESET of `cap` are refused with TWCC_CAPBADOPERATION.
     void setReadOnly(std::uint16_t cap);
 
+    // Every table answers CAP_SUPPORTEDCAPS, read-only: a TWTY_UINT16 array of the capabilities
+    // it supports, itself included, unless a container of its own was configured for it.
     bool supports(std::uint16_t cap) const;
     const std::map<std::uint16_t, CapabilityValue>& configured() const { return configured_; }
     // The value `cap` holds now, without reading it live; null when it holds none.
@@ -51,6 +53,8 @@ class CapabilityTable {
 
   private:
     std::optional<Answer> followLiveValue(std::uint16_t cap);
+    bool isReadOnly(std::uint16_t cap) const;
+    CapabilityValue supportedCaps() const;
 
     const std::map<std::uint16_t, CapabilityValue> configured_;
     std::map<std::uint16_t, CapabilityValue> values_;

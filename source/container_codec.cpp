@@ -224,4 +224,26 @@ Bytes copyFromGlobalMemory(std::uint16_t conType, platform::GlobalHandle handle)
     return bytes;
 }
 
+Bytes readSentContainer(std::uint16_t conType, platform::GlobalHandle handle) {
+    const std::size_t fixed = fixedLength(conType);
+    if (handle == nullptr || fixed == 0) {
+        return {};
+    }
+    const auto* memory = static_cast<const std::uint8_t*>(platform::globalLock(handle));
+    if (memory == nullptr) {
+        return {};
+    }
+    Bytes bytes(memory, memory + fixed);
+    const auto length = declaredLength(conType, bytes);
+    const bool believable = length && (itemListOffset(conType) == 0 ||
+                                       readU32(bytes, array::NumItems) <= kMostItemsSent);
+    if (believable) {
+        bytes.assign(memory, memory + *length);
+    } else {
+        bytes.clear();
+    }
+    platform::globalUnlock(handle);
+    return bytes;
+}
+
 }  // namespace twain_source

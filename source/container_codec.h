@@ -33,9 +33,21 @@ void overwriteCurrentIndex(Bytes& container, std::uint32_t currentIndex);
 // A new global memory block holding exactly `bytes`; null when memory cannot be had.
 platform::GlobalHandle copyToGlobalMemory(const Bytes& bytes);
 
-// The bytes of a container a caller handed over in `handle`: as many as the container declares,
-// never more than the block holds. Empty for a null handle or an unknown kind.
+// The bytes of a container a source handed back in `handle` (a block of globalAlloc): as many as
+// the container declares, never more than the block holds. Empty for a null handle or an unknown
+// kind.
 Bytes copyFromGlobalMemory(std::uint16_t conType, platform::GlobalHandle handle);
+
+// The most items a container sent to a source may declare. No capability of Quorvel's sources
+// offers more than a few dozen; a larger count is a container that lies about itself, and reading
+// it would reach memory its sender never gave.
+inline constexpr std::uint32_t kMostItemsSent = 512;
+
+// The bytes of a container a client sent with MSG_SET in `handle`, which may be any memory of the
+// client's (its heap, its stack, a static): the length comes from the kind, the item type and the
+// item count alone, the fixed part read first. Empty for a null handle, an unknown kind or item
+// type, or an item count above kMostItemsSent.
+Bytes readSentContainer(std::uint16_t conType, platform::GlobalHandle handle);
 
 std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t offset);
 std::uint32_t readU32(std::span<const std::uint8_t> bytes, std::size_t offset);

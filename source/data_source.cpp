@@ -39,10 +39,33 @@ Answer DataSource::answer(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg
     if (!open_) {
         return Answer::refused(Refusal::OutOfSequence);
     }
-    if (dg == DG_CONTROL && dat == DAT_USERINTERFACE) {
-        return Answer::refused(Refusal::UnknownCall);  // it watches a feeder; it cannot scan
+    if (const auto answered = answerScanCall(dg, dat, msg, data)) {
+        return *answered;
     }
     return device_.call(dg, dat, msg, data);
+}
+
+// A source of Quorvel watches a feeder and never scans: it stays in state 4, where enabling is
+// refused as a capability it lacks, and every call of the later states is out of sequence.
+// The data group it would transfer in is the image group.
+std::optional<Answer> DataSource::answerScanCall(std::uint32_t dg, std::uint16_t dat,
+                                                 std::uint16_t msg, void* data) {
+    if (dg == DG_CONTROL && dat == DAT_USERINTERFACE) {
+        return Answer::refused(msg == MSG_DISABLEDS ? Refusal::OutOfSequence : Refusal::CannotScan);
+    }
+    if (dg == DG_CONTROL && dat == DAT_XFERGROUP && msg == MSG_GET) {
+        const std::uint32_t group = DG_IMAGE;
+        std::memcpy(data, &group, sizeof group);
+        return Answer::success();
+    }
+    const bool laterState =
+        (dg == DG_CONTROL && dat == DAT_PENDINGXFERS) ||
+        (dg == DG_IMAGE && (dat == DAT_IMAGEINFO || dat == DAT_IMAGEMEMXFER ||
+                            dat == DAT_IMAGENATIVEXFER || dat == DAT_IMAGEFILEXFER));
+    if (laterState) {
+        return Answer::refused(Refusal::OutOfSequence);
+    }
+    return std::nullopt;
 }
 
 Answer DataSource::identityCall(std::uint16_t msg, TW_IDENTITY& identity) {
@@ -50,7 +73,7 @@ Answer DataSource::identityCall(std::uint16_t msg, TW_IDENTITY& identity) {
         case MSG_GET:
             return describe(identity);
         case MSG_OPENDS:
-            return open();
+            return open(identity);
         case MSG_CLOSEDS:
             return close();
         default:
@@ -70,11 +93,11 @@ Answer DataSource::describe(TW_IDENTITY& identity) {
     return Answer::success();
 }
 
-Answer DataSource::open() {
+Answer DataSource::open(const TW_IDENTITY& asked) {
     if (open_) {
-        return Answer::refused(Refusal::OutOfSequence);
+        return Answer::refused(Refusal::AlreadyOpen);
     }
-    const Answer opened = device_.open();
+    const Answer opened = device_.open(asked);
     open_ = opened.succeeded();
     return opened;
 }

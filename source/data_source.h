@@ -6,6 +6,7 @@
 // other call of the open source passed to its device. Nothing thrown crosses into the manager.
 
 #include <cstdint>
+#include <optional>
 
 #include "source/source_device.h"
 
@@ -23,9 +24,11 @@ class DataSource {
     Answer answer(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg, void* data);
     Answer identityCall(std::uint16_t msg, twain::TW_IDENTITY& identity);
     Answer describe(twain::TW_IDENTITY& identity);
-    Answer open();
+    Answer open(const twain::TW_IDENTITY& asked);
     Answer close();
     Answer status(void* data);
+    std::optional<Answer> answerScanCall(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
+                                         void* data);
 
     SourceDevice& device_;
     bool open_ = false;

@@ -18,9 +18,10 @@ class SourceDevice {
     // The identity the source presents (the manager assigns its Id); empty when it presents
     // none, which the manager then does not list.
     virtual std::optional<twain::TW_IDENTITY> identity() = 0;
-    // MSG_OPENDS and MSG_CLOSEDS; the source counts as open or closed only when the answer
-    // succeeded.
-    virtual Answer open() = 0;
+    // MSG_OPENDS of the source the manager listed as `asked` (the identity it hands over, as the
+    // source presented it, perhaps from an earlier load of the library), and MSG_CLOSEDS; the
+    // source counts as open or closed only when the answer succeeded.
+    virtual Answer open(const twain::TW_IDENTITY& asked) = 0;
     virtual Answer close() = 0;
     // A call of the open source: DG_CONTROL / DAT_CAPABILITY and whatever else it takes. `data`
     // is never null.

@@ -5,7 +5,7 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
 packages=(cmake g++ make googletest libbenchmark-dev libx11-dev libxft-dev libxrandr-dev fonts-liberation
-          xvfb xauth x11-utils libsane-dev
+          xvfb xauth x11-utils libsane-dev libfreeimage-dev
           systemd desktop-file-utils dpkg-dev lintian)
 
 missing=()

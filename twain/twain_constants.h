@@ -20,7 +20,13 @@ inline constexpr std::uint16_t DAT_STATUS = 0x0008;
 inline constexpr std::uint16_t DAT_USERINTERFACE = 0x0009;
 inline constexpr std::uint16_t DAT_CALLBACK = 0x0010;
 inline constexpr std::uint16_t DAT_ENTRYPOINT = 0x0403;
+inline constexpr std::uint16_t DAT_PENDINGXFERS = 0x0005;
+inline constexpr std::uint16_t DAT_XFERGROUP = 0x0011;
+inline constexpr std::uint16_t DAT_IMAGEINFO = 0x0101;
 inline constexpr std::uint16_t DAT_IMAGELAYOUT = 0x0102;
+inline constexpr std::uint16_t DAT_IMAGEMEMXFER = 0x0103;
+inline constexpr std::uint16_t DAT_IMAGENATIVEXFER = 0x0104;
+inline constexpr std::uint16_t DAT_IMAGEFILEXFER = 0x0105;
 
 // Messages.
 inline constexpr std::uint16_t MSG_GET = 0x0001;
@@ -36,6 +42,7 @@ inline constexpr std::uint16_t MSG_CLOSEDSM = 0x0302;
 inline constexpr std::uint16_t MSG_OPENDS = 0x0401;
 inline constexpr std::uint16_t MSG_CLOSEDS = 0x0402;
 inline constexpr std::uint16_t MSG_USERSELECT = 0x0403;
+inline constexpr std::uint16_t MSG_ENDXFER = 0x0701;
 inline constexpr std::uint16_t MSG_DISABLEDS = 0x0501;
 inline constexpr std::uint16_t MSG_ENABLEDS = 0x0502;
 inline constexpr std::uint16_t MSG_ENABLEDSUIONLY = 0x0503;
@@ -108,6 +115,7 @@ inline constexpr std::uint16_t CAP_FEEDERLOADED = 0x1003;
 inline constexpr std::uint16_t CAP_AUTOFEED = 0x1007;
 inline constexpr std::uint16_t CAP_INDICATORS = 0x100B;
 inline constexpr std::uint16_t CAP_PAPERDETECTABLE = 0x100D;
+inline constexpr std::uint16_t CAP_SUPPORTEDCAPS = 0x1005;
 inline constexpr std::uint16_t CAP_DEVICEONLINE = 0x100F;
 inline constexpr std::uint16_t CAP_AUTOSCAN = 0x1010;
 inline constexpr std::uint16_t CAP_DUPLEX = 0x1012;
@@ -131,6 +139,7 @@ inline constexpr std::uint16_t ICAP_SUPPORTEDSIZES = 0x1122;
 inline constexpr std::uint16_t ICAP_THRESHOLD = 0x1123;
 inline constexpr std::uint16_t ICAP_XSCALING = 0x1124;
 inline constexpr std::uint16_t ICAP_YSCALING = 0x1125;
+inline constexpr std::uint16_t ICAP_BITORDER = 0x1105;
 inline constexpr std::uint16_t ICAP_BITDEPTH = 0x112B;
 inline constexpr std::uint16_t ICAP_UNDEFINEDIMAGESIZE = 0x112D;
 inline constexpr std::uint16_t ICAP_AUTODISCARDBLANKPAGES = 0x1134;
@@ -145,7 +154,9 @@ inline constexpr std::uint16_t TWPF_CHOCOLATE = 0;
 inline constexpr std::uint16_t TWPF_VANILLA = 1;
 inline constexpr std::uint16_t TWCP_NONE = 0;
 inline constexpr std::uint16_t TWPC_CHUNKY = 0;
+inline constexpr std::uint16_t TWSX_NATIVE = 0;
 inline constexpr std::uint16_t TWSX_MEMORY = 2;
+inline constexpr std::uint16_t TWBO_MSBFIRST = 1;
 inline constexpr std::uint16_t TWDX_NONE = 0;
 
 // Identity values.

@@ -256,6 +256,22 @@ TEST_F(Bridge, CopiesNamedAfterTheirDevicesAreListedWithoutADeviceScan) {
     ASSERT_EQ(manager_.closeManager(), TWRC_SUCCESS);
 }
 
+// Two devices of one model: each copy's name tells which, and opening by name reaches it.
+TEST_F(Bridge, CopiesOfTwoDevicesOfOneModelHaveNamesOfTheirOwn) {
+    sane_.setDevices({"dev0|Acme|Twin|page-loaded", "dev1|Acme|Twin|page-loaded"});
+    sane_.setPaper("dev1", true);
+    ASSERT_EQ(runSourcesTool("--install " + sane_.bridgeFolder().string()), 0);
+    ASSERT_EQ(manager_.openManager(), TWRC_SUCCESS);
+    EXPECT_EQ(listedSources(), (std::vector<std::string>{"Acme Twin (quorveltest:dev0)",
+                                                         "Acme Twin (quorveltest:dev1)"}));
+    TW_IDENTITY second = identityNamed("Acme Twin (quorveltest:dev1)");
+    ASSERT_EQ(manager_.openSource(second), TWRC_SUCCESS);
+    EXPECT_EQ(feederLoaded(second), (std::pair<std::uint16_t, int>{TWRC_SUCCESS, 1}))
+        << "the paper is in dev1 only";
+    EXPECT_EQ(manager_.closeSource(second), TWRC_SUCCESS);
+    EXPECT_EQ(manager_.closeManager(), TWRC_SUCCESS);
+}
+
 TEST_F(Bridge, TheSourcesToolRefusesAFolderWithoutTheBridge) {
     sane_.setDevices({kSheetFeeder});
     EXPECT_NE(runSourcesTool("--install " + sane_.folder().path().string() + " 2>/dev/null"), 0);

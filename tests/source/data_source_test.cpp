@@ -22,7 +22,9 @@ class TestDevice : public SourceDevice {
         }
         return sourceIdentity({"Test Source", "Lorvane", "Tests", 1, 0, ""});
     }
-    Answer open() override { return opens ? Answer::success() : Answer::failed(TWCC_DENIED); }
+    Answer open(const TW_IDENTITY&) override {
+        return opens ? Answer::success() : Answer::failed(TWCC_DENIED);
+    }
     Answer close() override { return Answer::success(); }
     Answer call(std::uint32_t, std::uint16_t dat, std::uint16_t, void*) override {
         if (dat == DAT_CAPABILITY) {
@@ -81,7 +83,8 @@ TEST_F(Dispatch, KeepsTheOrderOfOpeningAndClosing) {
     device_.opens = true;
     ASSERT_EQ(identityCall(MSG_OPENDS), TWRC_SUCCESS);
     EXPECT_EQ(identityCall(MSG_OPENDS), TWRC_FAILURE);
-    EXPECT_EQ(conditionCode(), TWCC_SEQERROR);
+    EXPECT_EQ(conditionCode(), TWCC_MAXCONNECTIONS) << "a source serves one program at a time";
+    EXPECT_TRUE(source_.isOpen());
     EXPECT_EQ(identityCall(MSG_CLOSEDS), TWRC_SUCCESS);
     EXPECT_FALSE(source_.isOpen());
 }
@@ -91,7 +94,7 @@ TEST_F(Dispatch, AnswersWhatItAnswersItselfAndNothingThrownCrossesIntoTheManager
     alignas(8) unsigned char data[sizeof(TW_IDENTITY)] = {};
     EXPECT_EQ(source_.call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, data), TWRC_NOTDSEVENT);
     EXPECT_EQ(source_.call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, data), TWRC_FAILURE);
-    EXPECT_EQ(conditionCode(), TWCC_BADPROTOCOL);
+    EXPECT_EQ(conditionCode(), TWCC_CAPUNSUPPORTED) << "it cannot scan";
     EXPECT_EQ(source_.call(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, data), TWRC_FAILURE);
     EXPECT_EQ(conditionCode(), TWCC_BADPROTOCOL);
     EXPECT_EQ(source_.call(DG_CONTROL, DAT_CAPABILITY, MSG_GET, data), TWRC_FAILURE);

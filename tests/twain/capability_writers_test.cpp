@@ -168,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Writers, WriterTest, testing::ValuesIn(kWriterCases), N
 using ListWriterTest = OpenSource;
 
 TEST_F(ListWriterTest, ResultIsThatOfTheLastContainer) {
-    // The source takes the enumeration, then refuses a current value that is not among it.
+    // The source refuses the enumeration, whose current index names no item, then a current
+    // value that is not among the items it holds.
     open(capLine(ICAP_UNITS, "enumeration uint16 current=0 : 0 1 2"));
     TIEIntegerList list;
     fillIntegerList(list, {0, 1, 2}, 5, {ListChange::ItemsChanged, ListChange::CurrentChanged});
@@ -176,7 +177,7 @@ TEST_F(ListWriterTest, ResultIsThatOfTheLastContainer) {
     EXPECT_EQ(sourceCalls(),
               (Calls{"GET ICAP_UNITS",
                      "SET ICAP_UNITS TWON_ENUMERATION "
-                     "04 00 03 00 00 00 FF FF FF FF 00 00 00 00 00 00 01 00 02 00",
+                     "04 00 03 00 00 00 FF FF FF FF 00 00 00 00 00 00 01 00 02 00 -> TWRC_FAILURE",
                      "SET ICAP_UNITS TWON_ONEVALUE 04 00 05 00 00 00 -> TWRC_FAILURE"}));
 }
 
@@ -213,20 +214,23 @@ TEST_F(ListWriterTest, DoubleCurrentValueNotAmongTheItemsSendsNoIndex) {
     list.Add(200.0);
     list.SetCurrentValue(150.0);
     list.SetChanged({ListChange::ItemsChanged});
-    EXPECT_TRUE(SetDoubleAsFIX32Capability(session_, list, ICAP_XRESOLUTION));
+    // The source refuses an enumeration whose current index names no item.
+    EXPECT_FALSE(SetDoubleAsFIX32Capability(session_, list, ICAP_XRESOLUTION));
     EXPECT_EQ(sourceCalls(), (Calls{"GET ICAP_XRESOLUTION",
                                     "SET ICAP_XRESOLUTION TWON_ENUMERATION "
                                     "07 00 02 00 00 00 FF FF FF FF 00 00 00 00 64 00 00 00 C8 00 "
-                                    "00 00"}));
+                                    "00 00 -> TWRC_FAILURE"}));
 }
 
 TEST_F(ListWriterTest, EmptyListSendsAnEnumerationWithoutItems) {
     open(capLine(ICAP_XRESOLUTION, "enumeration fix32 current=0 : 100 200"));
     TIEDoubleList list;
     list.SetCount(0);
-    EXPECT_TRUE(SetDoubleAsFIX32Capability(session_, list, ICAP_XRESOLUTION));
+    // The source refuses an enumeration without items: no index can name one.
+    EXPECT_FALSE(SetDoubleAsFIX32Capability(session_, list, ICAP_XRESOLUTION));
     EXPECT_EQ(sourceCalls().back(),
-              "SET ICAP_XRESOLUTION TWON_ENUMERATION 07 00 00 00 00 00 FF FF FF FF 00 00 00 00");
+              "SET ICAP_XRESOLUTION TWON_ENUMERATION 07 00 00 00 00 00 FF FF FF FF 00 00 00 00 "
+              "-> TWRC_FAILURE");
 }
 
 TEST_F(ListWriterTest, TwoPointTwoWrittenReadsBackAsTheNearestFix32) {

@@ -137,7 +137,7 @@ TEST_F(DataSourceTest, CallsOutOfSequenceFailWithASequenceErrorThatTheStatusRepo
 
     ASSERT_EQ(open(), TWRC_SUCCESS);
     EXPECT_EQ(open(), TWRC_FAILURE) << "opened twice";
-    EXPECT_EQ(conditionCode(), TWCC_SEQERROR);
+    EXPECT_EQ(conditionCode(), TWCC_MAXCONNECTIONS) << "it serves one program at a time";
     EXPECT_EQ(close(), TWRC_SUCCESS);
     EXPECT_EQ(feederLoaded(), -1) << "a capability after the source was closed";
 }
@@ -156,7 +156,7 @@ struct OpenSourceCase {
 TEST_F(DataSourceTest, AnswersEveryOtherCallOfAnOpenSourceWithACodeAndAStatus) {
     const OpenSourceCase cases[] = {
         {"enable: it cannot scan", DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, 0, TWRC_FAILURE,
-         TWCC_BADPROTOCOL},
+         TWCC_CAPUNSUPPORTED},
         {"an event is never its own", DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, 0, TWRC_NOTDSEVENT,
          TWCC_SUCCESS},
         {"a capability it lacks", DG_CONTROL, DAT_CAPABILITY, MSG_GET, CAP_AUTOFEED, TWRC_FAILURE,

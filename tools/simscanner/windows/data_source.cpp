@@ -64,7 +64,8 @@ std::optional<TW_IDENTITY> ConfiguredDevice::identity() {
 }
 
 // 1. the configuration, read again; 2. its own MSG_OPENDS fault; 3. open.
-Answer ConfiguredDevice::open() {
+// The configuration names the one source this file presents, whatever the manager asks for.
+Answer ConfiguredDevice::open(const TW_IDENTITY&) {
     if (const auto refusal = loadConfiguration()) {
         return Answer::refused(*refusal);
     }

@@ -23,7 +23,7 @@ namespace simscanner::windows {
 class ConfiguredDevice : public twain_source::SourceDevice {
   public:
     std::optional<twain::TW_IDENTITY> identity() override;
-    twain_source::Answer open() override;
+    twain_source::Answer open(const twain::TW_IDENTITY& asked) override;
     twain_source::Answer close() override;
     twain_source::Answer call(std::uint32_t dg, std::uint16_t dat, std::uint16_t msg,
                               void* data) override;
