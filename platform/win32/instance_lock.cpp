@@ -52,13 +52,13 @@ bool instanceLockFree(const std::string& path) {
     return true;
 }
 
-std::optional<long> instanceLockHolder(const std::string& path) {
-    if (instanceLockFree(path)) {
-        return std::nullopt;
-    }
-    const HANDLE file =
-        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+namespace {
+
+// The process id a keeper wrote into its lock file, read through a handle that shares what
+// `sharing` says; none when the file cannot be read or holds no id.
+std::optional<long> processIdWrittenIn(const std::string& path, DWORD sharing) {
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
@@ -74,6 +74,15 @@ std::optional<long> instanceLockHolder(const std::string& path) {
     return id;
 }
 
+}  // namespace
+
+std::optional<long> instanceLockHolder(const std::string& path) {
+    if (instanceLockFree(path)) {
+        return std::nullopt;
+    }
+    return processIdWrittenIn(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+}
+
 namespace {
 
 std::string ownImage() {
@@ -87,23 +96,13 @@ std::string ownImage() {
 std::optional<long> instanceLockHolderUntouched(const std::string& path) {
     // Opened for reading and sharing everything, which a holder's handle allows and which keeps
     // a keeper starting now from nothing.
-    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
-    char text[32] = {};
-    DWORD count = 0;
-    const BOOL read = ::ReadFile(file, text, sizeof text - 1, &count, nullptr);
-    ::CloseHandle(file);
-    char* end = nullptr;
-    const long id = read ? std::strtol(text, &end, 10) : 0;
-    if (end == text || id <= 0) {
+    const std::optional<long> id =
+        processIdWrittenIn(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (!id) {
         return std::nullopt;
     }
     for (const long running : processesRunning(ownImage())) {
-        if (running == id) {
+        if (running == *id) {
             return id;
         }
     }
