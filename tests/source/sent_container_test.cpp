@@ -22,6 +22,10 @@ CapabilityValue units() {
     return value;
 }
 
+#if !defined(_WIN32)
+// Where a container's handle is its address, as on Linux, a client may keep it anywhere; on
+// Windows a handle names global memory, and a stack or static address is no handle at all.
+
 std::uint16_t currentUnits(CapabilityTable& table) {
     return static_cast<std::uint16_t>(table.read(MSG_GETCURRENT, ICAP_UNITS).container->items[0]);
 }
@@ -66,6 +70,7 @@ TEST(SentContainer, AnEnumerationOnTheStackIsReadToItsLastItem) {
     EXPECT_TRUE(answerCapability(table, MSG_SET, request).succeeded());
     EXPECT_EQ(table.read(MSG_GET, ICAP_UNITS).container, sent);
 }
+#endif
 
 TEST(SentContainer, ACountNoSourceTakesIsRefusedUnread) {
     CapabilityTable table({{ICAP_UNITS, units()}});
