@@ -64,7 +64,7 @@ class DataSourceManager {
     twain::DSMENTRYPROC self_;
     bool open_ = false;
     twain::TW_IDENTITY application_{};
-    std::vector<ListedSource*> sources_;  // listed at the opening; Ids are positions from 1
+    std::vector<ListedSource*> sources_;   // listed at the opening; Ids are positions from 1
     std::optional<std::size_t> walkNext_;  // what the next MSG_GETNEXT gives
     std::set<std::size_t> openSources_;
     std::uint16_t conditionCode_ = 0;  // of the latest failure, until DAT_STATUS reports it

@@ -28,12 +28,12 @@ void sayOnStandardError(const std::string& line) {
 struct ProcessManager {
     std::recursive_mutex lock;
     SourceCatalog catalog{sayOnStandardError};
-    DataSourceManager manager{[this](twain::TW_IDENTITY& application) {
-                                  const auto libraries = catalog.refresh(sourceFolders(), application);
-                                  return std::vector<ListedSource*>(libraries.begin(),
-                                                                    libraries.end());
-                              },
-                              DSM_Entry};
+    DataSourceManager manager{
+        [this](twain::TW_IDENTITY& application) {
+            const auto libraries = catalog.refresh(sourceFolders(), application);
+            return std::vector<ListedSource*>(libraries.begin(), libraries.end());
+        },
+        DSM_Entry};
 };
 
 ProcessManager& processManager() {

@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
         sum += times.back();
     }
     std::sort(times.begin(), times.end());
-    std::printf("bits=%zu first_us=%.0f ticks=%d median_us=%.0f mean_us=%.0f\n",
-                sizeof(void*) * 8, first, ticks, times[times.size() / 2],
-                sum / static_cast<double>(ticks));
+    std::printf("bits=%zu first_us=%.0f ticks=%d median_us=%.0f mean_us=%.0f\n", sizeof(void*) * 8,
+                first, ticks, times[times.size() / 2], sum / static_cast<double>(ticks));
     return 0;
 }
