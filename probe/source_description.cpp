@@ -11,7 +11,7 @@ namespace {}  // namespace
 
 SourceDescription describeSource(const twain::TW_IDENTITY& identity) {
     SourceDescription source;
-    source.productName = twain::productName(identity);
+    source.productName = twain::productNameOf(identity);
     source.manufacturer = twain::identityText(identity.Manufacturer);
     source.productFamily = twain::identityText(identity.ProductFamily);
     source.majorVersion = identity.Version.MajorNum;

@@ -7,10 +7,6 @@
 
 namespace twain {
 
-std::string productName(const TW_IDENTITY& identity) {
-    return productNameOf(identity);
-}
-
 TW_IDENTITY walkIdentities(TIETwainSession& session,
                            const std::function<bool(const TW_IDENTITY&)>& visit) {
     TW_IDENTITY record{};

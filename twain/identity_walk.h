@@ -14,9 +14,6 @@ namespace twain {
 // than this many records.
 inline constexpr int kMaxIdentitiesWalked = 1000;
 
-// The ProductName of an identity: the bytes before its first zero, or all 34 bytes.
-std::string productName(const TW_IDENTITY& identity);
-
 // Hands each record the manager returns to `visit`, in the manager's order, until `visit` says
 // stop (returns true), the manager answers TWRC_ENDOFLIST or the bound is reached. A record is
 // judged by what it holds, whatever code came back with it. Returns the record `visit` stopped

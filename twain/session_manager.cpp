@@ -1,4 +1,5 @@
 #include "twain/session_manager.h"
+#include "twain/identity_text.h"
 
 #include "platform/dynamic_library.h"
 #include "platform/message_queue.h"
@@ -105,7 +106,7 @@ bool IETW_OpenSource(TIETwainSession& session, const std::string& name) {
     }
     if (!name.empty()) {
         session.sourceIdentity = walkIdentities(
-            session, [&](const TW_IDENTITY& record) { return productName(record) == name; });
+            session, [&](const TW_IDENTITY& record) { return productNameOf(record) == name; });
     } else {
         session.sourceIdentity.Id = 0;
         session.sourceIdentity.ProductName[0] = '\0';

@@ -1,5 +1,6 @@
 #include "twain/source_list.h"
 
+#include "twain/identity_text.h"
 #include "twain/identity_walk.h"
 #include "twain/session_bracket.h"
 
@@ -16,7 +17,7 @@ bool IETW_GetSourceList(IdentityList& list, TIETwainManagerLink& link,
     list.clear();
     return bracket.run(std::nullopt, [&](TIETwainSession& session) {
         walkIdentities(session, [&](const TW_IDENTITY& record) {
-            if (!productName(record).empty()) {
+            if (!productNameOf(record).empty()) {
                 list.push_back(std::make_unique<TW_IDENTITY>(record));
             }
             return false;

@@ -1,4 +1,5 @@
 #include "twain/source_selection.h"
+#include "twain/identity_text.h"
 
 #include <algorithm>
 
@@ -32,13 +33,13 @@ std::string trimControlAndBlanks(std::string_view text) {
 SourceMatch matchSourceName(const IdentityList& list, std::string_view name) {
     const std::string key = upperCaseAscii(name);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (upperCaseAscii(trimControlAndBlanks(productName(*list[i]))) == key) {
+        if (upperCaseAscii(trimControlAndBlanks(productNameOf(*list[i]))) == key) {
             return {static_cast<std::int32_t>(i), SelectionPass::Exact, 0};
         }
     }
     SourceMatch match;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string trimmed = trimControlAndBlanks(productName(*list[i]));
+        const std::string trimmed = trimControlAndBlanks(productNameOf(*list[i]));
         const std::size_t n = std::min(trimmed.size(), key.size());
         if (n > match.prefixLength && upperCaseAscii(trimmed.substr(0, n)) == key.substr(0, n)) {
             match = {static_cast<std::int32_t>(i), SelectionPass::Prefix, n};

@@ -2,6 +2,7 @@
 // the accessors of the capability record.
 
 #include "twain/twain_params.h"
+#include "twain/identity_text.h"
 
 #include "twain/capability_exchange.h"
 #include "twain/identity_walk.h"
@@ -27,7 +28,7 @@ namespace {
 // (an index this system never writes).
 std::string nameAt(const IdentityList& list, std::int32_t index) {
     if (index >= 0 && index < static_cast<std::int32_t>(list.size())) {
-        return productName(*list[static_cast<std::size_t>(index)]);
+        return productNameOf(*list[static_cast<std::size_t>(index)]);
     }
     return {};
 }

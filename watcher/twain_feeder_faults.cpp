@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/dynamic_library.h"
-#include "twain/identity_walk.h"
+#include "twain/identity_text.h"
 #include "twain/twain_constants.h"
 #include "watcher/manager_missing_text.h"
 
@@ -112,7 +112,7 @@ std::optional<FeederFault> selectionFault(const std::string& scanSource, bool ma
     std::string watched = "the manager's default source";
     if (watchedIndex >= 0 && watchedIndex < static_cast<std::int32_t>(list.size())) {
         watched = "source " + std::to_string(watchedIndex + 1) + " " +
-                  quoted(twain::productName(*list[static_cast<std::size_t>(watchedIndex)]));
+                  quoted(twain::productNameOf(*list[static_cast<std::size_t>(watchedIndex)]));
     }
     return FeederFault{start + "none of the " + std::to_string(list.size()) +
                            " listed sources: " + watched +

@@ -9,6 +9,7 @@
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "scripted_manager.h"
+#include "twain/identity_text.h"
 #include "twain/identity_walk.h"
 #include "twain/session.h"
 #include "twain/source_selection.h"
@@ -22,7 +23,7 @@ void checkList(TIETwainParams& params) {
     const IdentityList& list = params.SourceList();
     FUZZ_CHECK(list.size() <= static_cast<std::size_t>(kMaxIdentitiesWalked) + 1);
     for (const auto& identity : list) {
-        FUZZ_CHECK(!productName(*identity).empty());
+        FUZZ_CHECK(!productNameOf(*identity).empty());
     }
 }
 

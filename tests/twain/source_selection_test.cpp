@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "twain/identity_text.h"
 #include "twain/source_list.h"
 #include "twain_client_fixture.h"
 
@@ -56,9 +57,9 @@ TEST_F(Selection, ListsSourcesInTheManagersOrderWithoutNamelessOnes) {
 TEST_F(Selection, AThirtyFourByteNameWithoutZeroIsReadWhole) {
     TW_IDENTITY identity{};
     std::memset(identity.ProductName, 'N', sizeof identity.ProductName);
-    EXPECT_EQ(productName(identity), std::string(34, 'N'));
+    EXPECT_EQ(productNameOf(identity), std::string(34, 'N'));
     identity.ProductName[3] = '\0';
-    EXPECT_EQ(productName(identity), "NNN");
+    EXPECT_EQ(productNameOf(identity), "NNN");
 }
 
 TEST_F(Selection, TextOperationsWorkOnBytes) {

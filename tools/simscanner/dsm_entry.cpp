@@ -8,6 +8,7 @@
 #include "tools/simscanner/simulated_manager.h"
 #include "tools/simscanner/trace_file.h"
 #include "tools/simscanner/trace_line.h"
+#include "twain/identity_text.h"
 #include "twain/twain_constants.h"
 
 namespace simscanner {
