@@ -205,12 +205,16 @@ if [ "$wine_session_bits" = 64 ]; then
     cp "$(twain_manager_file)" "$app/TWAINDSM.DLL"
     remove_twain2_manager
     printf 'ScanSource=Model X100\r\nlangue=ANG\r\n' >"$app/tesk.ini"
+    traced_before="$(wc -l <"$work/trace.txt")"
     (cd "$started_in" && exec wine "$app/Quorvel.exe" x) </dev/null >"$work/quorvel.out" 2>&1 &
     quorvel_pid=$!
     expect "two ticks' failure logs within 20 s" wait_until 20 has_manager_failures 2
     expect "said once on standard error" \
         equal "$(tr -d '\r' <"$work/quorvel.out" | grep -c 'TWAIN 2 data source manager is not installed')" 1
-    expect "the planted manager listed nothing: no step-1 log" has_no_step_log 1
+    # The planted manager, had it been loaded, would have loaded the source, which traces
+    # every call it gets.
+    expect "no manager reached the source" equal "$(wc -l <"$work/trace.txt")" "$traced_before"
+    expect "no step-1 log" has_no_step_log 1
     kill "$quorvel_pid" 2>/dev/null
     wait "$quorvel_pid" 2>/dev/null
     quorvel_pid=""
