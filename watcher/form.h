@@ -12,10 +12,10 @@
 #include "watcher/scanner_feeder.h"
 #include "watcher/settings.h"
 #include "watcher/step_log.h"
-#include "watcher/streak_notice.h"
 #include "watcher/text_lines.h"
 #include "watcher/tick_watchdog.h"
 #include "watcher/timer.h"
+#include "watcher/unwritable_log_notice.h"
 
 namespace watcher {
 
@@ -53,7 +53,7 @@ class TForm1 {
     platform::WindowHandle handle_ = platform::kNoWindow;
     std::unique_ptr<ScannerFeeder> params_;
     Settings settings_;
-    StreakNotice unwritableLog_;
+    UnwritableLogNotice unwritableLog_;
     FaultStreak missingManager_;
     // Said on standard error as they start and end; the step logs stay as they are.
     FaultStreak selectionFault_;
