@@ -17,7 +17,7 @@ for preset in default sanitize; do
     ctest --preset "${preset}" -j"${jobs}"
 done
 
-echo "=== fuzzers, $((3 * ${FUZZ_SECONDS:-35})) s in all"
+echo "=== fuzzers, ${FUZZ_SECONDS:-35} s each"
 bash tools/run-fuzzers.sh
 
 echo "=== windows builds, tests under Wine"
